@@ -1,0 +1,31 @@
+// Scalar arithmetic on tqs_cplx. Unlike std::complex it spends nothing on infinities.
+#pragma once
+
+#include "zepdec/dsp/types.h"
+
+// clang-format off
+constexpr tqs_cplx operator+(tqs_cplx a, tqs_cplx b) { return {a.re + b.re, a.im + b.im}; }
+constexpr tqs_cplx operator-(tqs_cplx a, tqs_cplx b) { return {a.re - b.re, a.im - b.im}; }
+constexpr tqs_cplx operator-(tqs_cplx a) { return {-a.re, -a.im}; }
+constexpr tqs_cplx operator*(tqs_cplx a, float gain) { return {a.re * gain, a.im * gain}; }
+constexpr tqs_cplx operator*(float gain, tqs_cplx a) { return a * gain; }
+constexpr tqs_cplx operator*(tqs_cplx a, tqs_cplx b)
+{
+    return {a.re * b.re - a.im * b.im, a.re * b.im + a.im * b.re};
+}
+constexpr tqs_cplx& operator+=(tqs_cplx& a, tqs_cplx b) { return a = a + b; }
+constexpr tqs_cplx& operator-=(tqs_cplx& a, tqs_cplx b) { return a = a - b; }
+constexpr tqs_cplx& operator*=(tqs_cplx& a, float gain) { return a = a * gain; }
+
+namespace tqs {
+
+constexpr tqs_cplx conj(tqs_cplx a) { return {a.re, -a.im}; }
+constexpr tqs_cplx times_j(tqs_cplx a) { return {-a.im, a.re}; }
+constexpr float power(tqs_cplx a) { return a.re * a.re + a.im * a.im; }
+
+// A complex vector seen as its interleaved floats.
+inline float* floats(tqs_cplx* vector) { return reinterpret_cast<float*>(vector); }
+inline const float* floats(const tqs_cplx* vector) { return reinterpret_cast<const float*>(vector); }
+// clang-format on
+
+}  // namespace tqs

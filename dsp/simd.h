@@ -1,0 +1,179 @@
+// The one SIMD layer: the compilers' vector extensions, which become NEON on AArch64 and SSE or
+// AVX on x86-64. The types have the usual operators, also with a scalar operand, and lane access
+// with []. Loads and stores need no alignment.
+#pragma once
+
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <utility>
+
+#if defined(__aarch64__)
+#include <arm_neon.h>
+#endif
+
+#define ZEP_INLINE inline __attribute__((always_inline))
+
+namespace simd {
+
+using f32x4 = float __attribute__((vector_size(16)));
+using f32x8 = float __attribute__((vector_size(32)));
+using i32x4 = int32_t __attribute__((vector_size(16)));
+using i32x8 = int32_t __attribute__((vector_size(32)));
+
+// The widest vectors that the target holds in one register.
+#if defined(__AVX2__)
+using f32v = f32x8;
+using i32v = i32x8;
+#else
+using f32v = f32x4;
+using i32v = i32x4;
+#endif
+
+// Most functions below also take V = float, so that one body serves a loop and its tail.
+template <class V>
+inline constexpr size_t lanes = sizeof(V) / sizeof(float);
+inline constexpr size_t kLanes = lanes<f32v>;
+
+template <class V = f32v>
+ZEP_INLINE V load(const void* from)
+{
+    V v;
+    std::memcpy(&v, from, sizeof v);
+    return v;
+}
+
+template <class V>
+ZEP_INLINE void store(void* to, V v)
+{
+    std::memcpy(to, &v, sizeof v);
+}
+
+template <class V = f32v>
+ZEP_INLINE V splat(float value)
+{
+    return value - V{};  // exact for -0 too
+}
+
+// a * b + c, rounded once.
+template <class V>
+ZEP_INLINE V fma(V a, V b, V c)
+{
+    if constexpr (lanes<V> == 1) {
+        return __builtin_fmaf(a, b, c);
+#if defined(__aarch64__)
+    } else if constexpr (lanes<V> == 4) {
+        return vfmaq_f32(c, a, b);
+#elif defined(__FMA__)
+    } else if constexpr (lanes<V> == 4) {
+        return __builtin_ia32_vfmaddps(a, b, c);
+    } else if constexpr (lanes<V> == 8) {
+        return __builtin_ia32_vfmaddps256(a, b, c);
+#endif
+    } else {
+        for (size_t i = 0; i < lanes<V>; ++i) c[i] = __builtin_fmaf(a[i], b[i], c[i]);
+        return c;
+    }
+}
+
+// a * b + c, fused where that is the fast way.
+template <class V>
+ZEP_INLINE V mul_add(V a, V b, V c)
+{
+#if defined(__aarch64__) || defined(__FMA__)
+    return fma(a, b, c);
+#else
+    return a * b + c;
+#endif
+}
+
+// Both return b when an operand is NaN.
+template <class V>
+ZEP_INLINE V max(V a, V b)
+{
+    return a > b ? a : b;
+}
+
+template <class V>
+ZEP_INLINE V min(V a, V b)
+{
+    return a < b ? a : b;
+}
+
+// NaN becomes `low`.
+template <class V>
+ZEP_INLINE V clamp(V v, float low, float high)
+{
+    return min(max(v, splat<V>(low)), splat<V>(high));
+}
+
+template <class V>
+ZEP_INLINE V abs(V v)
+{
+    if constexpr (lanes<V> == 1) {
+        return __builtin_fabsf(v);
+    } else {
+        using Bits = decltype(v < v);
+        return __builtin_bit_cast(V, __builtin_bit_cast(Bits, v) & INT32_MAX);
+    }
+}
+
+// Lane i of the result is lane pick(i) of the concatenation of a and b.
+template <class V, class Pick>
+ZEP_INLINE V shuffle(V a, V b, Pick)
+{
+    return [&]<size_t... Lane>(std::index_sequence<Lane...>) __attribute__((always_inline))
+    {
+        return __builtin_shufflevector(a, b, Pick{}(Lane)...);
+    }
+    (std::make_index_sequence<lanes<V>>{});
+}
+
+// clang-format off
+template <class V> ZEP_INLINE V reverse(V v) { return shuffle(v, v, [](size_t i) { return lanes<V> - 1 - i; }); }
+
+// Splitting two vectors of interleaved values, and joining them again.
+template <class V> ZEP_INLINE V evens(V a, V b) { return shuffle(a, b, [](size_t i) { return 2 * i; }); }
+template <class V> ZEP_INLINE V odds(V a, V b) { return shuffle(a, b, [](size_t i) { return 2 * i + 1; }); }
+template <class V> ZEP_INLINE V zip_low(V a, V b) { return shuffle(a, b, [](size_t i) { return i / 2 + i % 2 * lanes<V>; }); }
+template <class V> ZEP_INLINE V zip_high(V a, V b) { return shuffle(a, b, [](size_t i) { return (i + lanes<V>) / 2 + i % 2 * lanes<V>; }); }
+
+// On interleaved complex values.
+template <class V> ZEP_INLINE V swap_re_im(V v) { return shuffle(v, v, [](size_t i) { return i ^ 1; }); }
+template <class V> ZEP_INLINE V dup_re(V v) { return shuffle(v, v, [](size_t i) { return i / 2 * 2; }); }
+template <class V> ZEP_INLINE V dup_im(V v) { return shuffle(v, v, [](size_t i) { return i | 1; }); }
+template <class V> ZEP_INLINE V re_im(V re, V im) { return shuffle(re, im, [](size_t i) { return i + i % 2 * lanes<V>; }); }
+template <class V> ZEP_INLINE V conj(V v) { return re_im(v, -v); }
+template <class V> ZEP_INLINE V times_j(V v) { return swap_re_im(conj(v)); }
+template <class V> ZEP_INLINE V cplx_mul(V a, V b) { return mul_add(a, dup_re(b), times_j(a) * dup_im(b)); }
+// clang-format on
+
+// The sum of the lanes, in an order that depends on the width.
+template <class V>
+ZEP_INLINE float sum(V v)
+{
+    const float low = (v[0] + v[1]) + (v[2] + v[3]);
+    if constexpr (lanes<V> == 8) return low + ((v[4] + v[5]) + (v[6] + v[7]));
+    return low;
+}
+
+template <class V>
+ZEP_INLINE float max_lane(V v)
+{
+    float largest = v[0];
+    for (size_t i = 1; i < lanes<V>; ++i) largest = max(v[i], largest);
+    return largest;
+}
+
+// Calls body(V{}, i) over `count` floats: whole vectors first, then single floats.
+//     for_each(n, [&]<class V>(V, size_t i) { store(out + i, load<V>(in + i) * gain); });
+template <class Body>
+ZEP_INLINE void for_each(size_t count, Body body)
+{
+    const size_t whole = count - count % kLanes;
+    for (size_t i = 0; i < whole; i += kLanes) body(f32v{}, i);
+    for (size_t i = whole; i < count; ++i) body(float{}, i);
+}
+
+}  // namespace simd

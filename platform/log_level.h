@@ -1,0 +1,31 @@
+// Logging by level. The level is a system property, read before a message is formatted.
+#pragma once
+
+#include <android/log.h>
+#include <cutils/properties.h>
+
+namespace platform {
+
+inline constexpr const char* kLogLevelProperty = "persist.vendor.korva.loglevel";
+
+enum class LogLevel { info = 1, debug, verbose, trace };
+
+inline bool log_enabled(LogLevel level)
+{
+    return property_get_int32(kLogLevelProperty, static_cast<int>(LogLevel::debug)) >=
+           static_cast<int>(level);
+}
+
+}  // namespace platform
+
+// The macros log under the `kLogTag` that is in scope. Errors and warnings are always written.
+#define ZEP_LOG_AT(level, priority, ...)                             \
+    (platform::log_enabled(platform::LogLevel::level)                \
+         ? void(__android_log_print(priority, kLogTag, __VA_ARGS__)) \
+         : void())
+#define ZEP_LOGE(...) void(__android_log_print(ANDROID_LOG_ERROR, kLogTag, __VA_ARGS__))
+#define ZEP_LOGW(...) void(__android_log_print(ANDROID_LOG_WARN, kLogTag, __VA_ARGS__))
+#define ZEP_LOGI(...) ZEP_LOG_AT(info, ANDROID_LOG_INFO, __VA_ARGS__)
+#define ZEP_LOGD(...) ZEP_LOG_AT(debug, ANDROID_LOG_DEBUG, __VA_ARGS__)
+#define ZEP_LOGV(...) ZEP_LOG_AT(verbose, ANDROID_LOG_VERBOSE, __VA_ARGS__)
+#define ZEP_LOGVV(...) ZEP_LOG_AT(trace, ANDROID_LOG_VERBOSE, __VA_ARGS__)

@@ -1,0 +1,90 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "common/bit_io.h"
+#include "common/carver.h"
+#include "common/const_math.h"
+#include "common/denormal_guard.h"
+#include "common/saturate.h"
+#include "tests/support/bit_string.h"
+#include "tests/support/guarded_memory.h"
+#include "tests/support/signals.h"
+
+namespace {
+
+TEST(Carver, LiveWalkFitsTheDrySizeAtEveryAlignment)
+{
+    const auto lay_out = [](zep::Carver& memory) {
+        memory.take<char>(3);
+        memory.take<double>();
+        return memory.buffer<float>(5);
+    };
+    for (size_t misalignment = 0; misalignment < 32; ++misalignment) {
+        test::GuardedMemory block(zep::carved_size(lay_out), 0xFF, misalignment);
+        zep::Carver memory(block.data());
+        float* samples = lay_out(memory);
+        EXPECT_EQ(samples, tqs_align32(samples));
+        EXPECT_EQ(samples[4], 0.0f);
+    }
+}
+
+TEST(ConstMath, AgreesWithTheRunTimeLibrary)
+{
+    test::Random random(1);
+    for (int i = 0; i < 1000; ++i) {
+        const double x = random.uniform(-20, 20);
+        const double positive = std::exp(x);
+        EXPECT_NEAR(zep::ct::sin(x), std::sin(x), 1e-14);
+        EXPECT_NEAR(zep::ct::cos(x), std::cos(x), 1e-14);
+        EXPECT_NEAR(zep::ct::exp(x) / positive, 1, 1e-14);
+        EXPECT_NEAR(zep::ct::log(positive), x, 1e-14);
+        EXPECT_NEAR(zep::ct::sqrt(positive) / std::sqrt(positive), 1, 1e-15);
+    }
+    static_assert(zep::ct::cos_pi(0.5) == 0 && zep::ct::sin_pi(-0.5) == -1);
+}
+
+TEST(BitCursor, WritesAndReadsFieldsOfEveryWidthAndIsSafeBeyondTheEnd)
+{
+    constexpr uint32_t kPattern = 0xDEADBEEF;
+    test::BitString expected;
+    test::Bytes bytes(66, 0x55);
+    zep::BitWriter writer(bytes);
+    for (unsigned width = 0; width <= 32; ++width) {
+        expected.put(kPattern, width);
+        writer.write(kPattern, width);
+    }
+    EXPECT_FALSE(writer.overrun());
+    writer.write(kPattern, 32);
+    EXPECT_TRUE(writer.overrun());
+    ASSERT_EQ(bytes, expected.bytes());
+
+    zep::BitReader reader(bytes);
+    for (unsigned width = 0; width <= 32; ++width) {
+        EXPECT_EQ(reader.read(width), kPattern & ((uint64_t{1} << width) - 1));
+    }
+    EXPECT_EQ(reader.read(32), 0u);
+    EXPECT_EQ(reader.remaining(), 0u);
+}
+
+TEST(Saturate, ClipsAndTurnsNanIntoZero)
+{
+    EXPECT_EQ(zep::saturate<int32_t>(0x1p31f), INT32_MAX);
+    EXPECT_EQ(zep::saturate<int32_t>(-INFINITY), INT32_MIN);
+    EXPECT_EQ(zep::saturate<int16_t>(NAN), 0);
+    EXPECT_EQ(zep::saturate<uint8_t>(-3), 0);
+}
+
+TEST(DenormalGuard, FlushesOnlyWhileItLives)
+{
+    volatile float tiny = 1e-37f;
+    volatile float flushed = 1;
+    {
+        const zep::DenormalGuard guard;
+        flushed = tiny * 1e-3f;
+    }
+    EXPECT_EQ(float{flushed}, 0.0f);
+    EXPECT_GT(tiny * 1e-3f, 0.0f);
+}
+
+}  // namespace
