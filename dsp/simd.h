@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <type_traits>
 #include <utility>
 
 #if defined(__aarch64__)
@@ -100,6 +101,23 @@ ZEP_INLINE V min(V a, V b)
 {
     return a < b ? a : b;
 }
+
+// The extrema of IEEE 754, which order -0 below +0. The _nan ones return NaN when either operand
+// is NaN, the _num ones only when both are.
+template <class V>
+ZEP_INLINE V min_nan(V a, V b)
+{
+    // The two agree but for zeros and NaN, where the sign bit or the NaN of either one wins.
+    using Bits = std::conditional_t<lanes<V> == 1, int32_t, decltype(a < b)>;
+    return __builtin_bit_cast(
+        V, __builtin_bit_cast(Bits, min(a, b)) | __builtin_bit_cast(Bits, min(b, a)));
+}
+
+// clang-format off
+template <class V> ZEP_INLINE V max_nan(V a, V b) { return -min_nan(-a, -b); }
+template <class V> ZEP_INLINE V min_num(V a, V b) { return min_nan(a == a ? a : b, b == b ? b : a); }
+template <class V> ZEP_INLINE V max_num(V a, V b) { return -min_num(-a, -b); }
+// clang-format on
 
 // NaN becomes `low`.
 template <class V>
