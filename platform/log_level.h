@@ -18,13 +18,17 @@ inline bool log_enabled(LogLevel level)
 
 }  // namespace platform
 
-// The macros log under the `kLogTag` that is in scope. Errors and warnings are always written.
-#define ZEP_LOG_AT(level, priority, ...)                             \
-    (platform::log_enabled(platform::LogLevel::level)                \
-         ? void(__android_log_print(priority, kLogTag, __VA_ARGS__)) \
+// The macros log under the `kLogTag` that is in scope, unless a source file defines another
+// expression ahead of its includes. Errors and warnings are always written.
+#ifndef ZEP_LOG_TAG
+#define ZEP_LOG_TAG kLogTag
+#endif
+#define ZEP_LOG_AT(level, priority, ...)                                 \
+    (platform::log_enabled(platform::LogLevel::level)                    \
+         ? void(__android_log_print(priority, ZEP_LOG_TAG, __VA_ARGS__)) \
          : void())
-#define ZEP_LOGE(...) void(__android_log_print(ANDROID_LOG_ERROR, kLogTag, __VA_ARGS__))
-#define ZEP_LOGW(...) void(__android_log_print(ANDROID_LOG_WARN, kLogTag, __VA_ARGS__))
+#define ZEP_LOGE(...) void(__android_log_print(ANDROID_LOG_ERROR, ZEP_LOG_TAG, __VA_ARGS__))
+#define ZEP_LOGW(...) void(__android_log_print(ANDROID_LOG_WARN, ZEP_LOG_TAG, __VA_ARGS__))
 #define ZEP_LOGI(...) ZEP_LOG_AT(info, ANDROID_LOG_INFO, __VA_ARGS__)
 #define ZEP_LOGD(...) ZEP_LOG_AT(debug, ANDROID_LOG_DEBUG, __VA_ARGS__)
 #define ZEP_LOGV(...) ZEP_LOG_AT(verbose, ANDROID_LOG_VERBOSE, __VA_ARGS__)
