@@ -23,9 +23,10 @@ constexpr tqs_cplx conj(tqs_cplx a) { return {a.re, -a.im}; }
 constexpr tqs_cplx times_j(tqs_cplx a) { return {-a.im, a.re}; }
 constexpr float power(tqs_cplx a) { return a.re * a.re + a.im * a.im; }
 
-// A complex vector seen as its interleaved floats.
+// A complex vector seen as its interleaved floats, and the other way round.
 inline float* floats(tqs_cplx* vector) { return reinterpret_cast<float*>(vector); }
 inline const float* floats(const tqs_cplx* vector) { return reinterpret_cast<const float*>(vector); }
+inline tqs_cplx* as_complex(float* values) { return reinterpret_cast<tqs_cplx*>(values); }
 // clang-format on
 
 }  // namespace tqs
