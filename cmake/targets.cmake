@@ -20,7 +20,7 @@ function(zep_product name)
     get_property(libraries GLOBAL PROPERTY ZEP_LIBRARIES)
     list(TRANSFORM libraries REPLACE "(.+)" "$<TARGET_OBJECTS:\\1>" OUTPUT_VARIABLE objects)
     add_library(${name} SHARED ${objects})
-    target_link_libraries(${name} PRIVATE zepplatform)
+    target_link_libraries(${name} PRIVATE zepplatform deccfg)
     # Calls inside the library bind at link time and so never go through the PLT.
     target_link_options(${name} PRIVATE LINKER:-Bsymbolic-functions)
     if(NOT ZEPDEC_SANITIZERS)

@@ -83,8 +83,7 @@ c2_status_t SimpleC2Component::reset()
     const std::lock_guard lock(mLifeCycleMutex);
     if (mState == State::released) return C2_BAD_STATE;
     endWorker(State::stopped);
-    onReset();
-    return C2_OK;
+    return onReset();
 }
 
 c2_status_t SimpleC2Component::release()

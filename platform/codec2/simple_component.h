@@ -39,7 +39,7 @@ public:
 protected:
     virtual c2_status_t onInit() = 0;
     virtual c2_status_t onStop() = 0;
-    virtual void onReset() = 0;
+    virtual c2_status_t onReset() = 0;
     virtual void onRelease() = 0;
     virtual c2_status_t onFlush_sm() = 0;
     virtual void process(const std::unique_ptr<C2Work>& work,
