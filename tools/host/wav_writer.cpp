@@ -1,0 +1,125 @@
+#include "tools/host/wav_writer.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <stdexcept>
+#include <system_error>
+#include <utility>
+
+namespace host {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr uint32_t kUnknownLength = UINT32_MAX;
+constexpr uint32_t kRiffOverhead = 60;  // the header after its first length field
+
+// The component's eight channels are 5.1.2. WAV knows no top sides; top front is the nearest.
+uint32_t speakerMask(uint32_t channelCount)
+{
+    constexpr uint32_t kStereo = 0x3, k5_1 = 0x3F, kTopFrontPair = 0x5000;
+    return channelCount == 2 ? kStereo : channelCount == 6 ? k5_1 : k5_1 | kTopFrontPair;
+}
+
+std::string describe(AudioFormat format)
+{
+    return std::to_string(format.channelCount) + " channels at " +
+           std::to_string(format.sampleRate) + " Hz";
+}
+
+}  // namespace
+
+WavWriter::WavWriter(const std::string& name) : mName(name)
+{
+    if (name == "-") {
+        mFile = stdout;
+    } else if (fs::exists(name) && !fs::is_regular_file(name)) {
+        mFile = std::fopen(name.c_str(), "wb");
+    } else {
+        mTarget = fs::weakly_canonical(name);
+        mTemporary = mTarget.string() + "." + std::to_string(getpid()) + ".part";
+        mFile = std::fopen(mTemporary.c_str(), "wbx");
+    }
+    check(mFile != nullptr);
+}
+
+WavWriter::~WavWriter()
+{
+    if (mFile != nullptr) std::fclose(mFile);
+    if (!mTemporary.empty()) std::remove(mTemporary.c_str());
+}
+
+void WavWriter::write(AudioFormat format, std::span<const int16_t> pcm)
+{
+    if (mDataBytes == 0) {
+        mFormat = format;
+        writeHeader(kUnknownLength);
+    } else if (format != mFormat) {
+        throw std::runtime_error("after " + std::to_string(seconds()) +
+                                 " s the stream changes from " + describe(mFormat) + " to " +
+                                 describe(format) + "; one WAV file cannot hold both");
+    }
+    mDataBytes += pcm.size_bytes();
+    if (!mTemporary.empty() && mDataBytes + kRiffOverhead >= kUnknownLength) {
+        throw std::runtime_error(
+            "the output exceeds the 4 GiB of a WAV file; write it to - instead");
+    }
+    put(pcm.data(), pcm.size_bytes());
+}
+
+void WavWriter::finish()
+{
+    if (!mTemporary.empty()) {
+        check(std::fseek(mFile, 0, SEEK_SET) == 0);
+        writeHeader(static_cast<uint32_t>(mDataBytes));
+    }
+    check(std::fclose(std::exchange(mFile, nullptr)) == 0);
+    if (!mTemporary.empty()) check(std::rename(mTemporary.c_str(), mTarget.c_str()) == 0);
+    mTemporary.clear();
+}
+
+double WavWriter::seconds() const
+{
+    if (mDataBytes == 0) return 0;
+    return static_cast<double>(mDataBytes) / sizeof(int16_t) / mFormat.channelCount /
+           mFormat.sampleRate;
+}
+
+// WAVE_FORMAT_EXTENSIBLE; both targets are little-endian, as the format is.
+void WavWriter::writeHeader(uint32_t dataBytes)
+{
+    const auto put16 = [this](uint32_t value) { put(&value, 2); };
+    const auto put32 = [this](uint32_t value) { put(&value, 4); };
+    const uint32_t frameBytes = mFormat.channelCount * uint32_t{sizeof(int16_t)};
+
+    put("RIFF", 4);
+    put32(dataBytes == kUnknownLength ? kUnknownLength : dataBytes + kRiffOverhead);
+    put("WAVEfmt ", 8);
+    put32(40);      // length of this chunk
+    put16(0xFFFE);  // extensible
+    put16(mFormat.channelCount);
+    put32(mFormat.sampleRate);
+    put32(mFormat.sampleRate * frameBytes);
+    put16(frameBytes);
+    put16(16);  // bits per sample
+    put16(22);  // length of the extension
+    put16(16);  // valid bits
+    put32(speakerMask(mFormat.channelCount));
+    put("\x01\x00\x00\x00\x00\x00\x10\x00\x80\x00\x00\xAA\x00\x38\x9B\x71", 16);  // integer PCM
+    put("data", 4);
+    put32(dataBytes);
+}
+
+void WavWriter::put(const void* data, size_t size)
+{
+    check(std::fwrite(data, 1, size, mFile) == size);
+}
+
+void WavWriter::check(bool succeeded) const
+{
+    if (!succeeded)
+        throw std::system_error(errno, std::generic_category(), "cannot write " + mName);
+}
+
+}  // namespace host
