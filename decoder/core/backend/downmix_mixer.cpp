@@ -1,0 +1,70 @@
+// Applies the downmix matrix to a block.
+#include "decoder/core/backend/downmix.h"
+#include "decoder/core/backend/sample_block.h"
+#include "decoder/core/backend/window.h"
+
+namespace omc {
+namespace {
+
+using namespace simd;
+
+// The overlap-add works at half of full scale.
+constexpr float kToFullScale = 2;
+constexpr float kLfeMixScale = 4;
+
+template <class GainAt>
+void mix_block(const float* in, float* out, bool adds, GainAt gain_at)
+{
+    for (size_t i = 0; i < kBlockBins; i += kLanes) {
+        const f32v base = adds ? load(out + i) : f32v{};
+        store(out + i, clip(mul_add(gain_at(i), load(in + i), base)));
+    }
+}
+
+void mix_steadily(const float* in, float* out, bool adds, float gain)
+{
+    mix_block(in, out, adds, [gain](size_t) { return splat(gain); });
+}
+
+void mix_fading(const float* in, float* out, bool adds, float from, float to)
+{
+    mix_block(in, out, adds, [from, to](size_t i) {
+        const f32v falling = reverse(load(&zep_omc_int_zep_window[kBlockBins - kLanes - i]));
+        return mul_add(splat(from - to), falling * falling, splat(to));
+    });
+}
+
+}  // namespace
+
+void zep_omc_int_dmxd_process(omc_chan_slot input, const bed_outcfg& output, const float* samples,
+                              const dmxd_ctx& downmix, MixBus& bus)
+{
+    for (const omc_chan_slot slot : slots_of(output.acmod, output.channel_count)) {
+        const float gain = downmix.current[slot][input];
+        const float previous = downmix.previous[slot][input];
+        float* out = bus.blocks[slot];
+        if ((gain == 0 && previous == 0) || out == nullptr) continue;
+
+        const bool is_lfe_mix = input == kSlotLfe && slot <= kSlotR;
+        const float scale = is_lfe_mix ? kToFullScale * kLfeMixScale : kToFullScale;
+        if (downmix.is_direct) {
+            // What an earlier matrix sent to other slots must not replace their own channels.
+            if (slot != input) continue;
+            mix_steadily(samples, out, false, scale);
+        } else if (gain == previous) {
+            mix_steadily(samples, out, bus.is_written[slot], scale * gain);
+        } else {
+            mix_fading(samples, out, bus.is_written[slot], scale * previous, scale * gain);
+        }
+        bus.is_written[slot] = true;
+    }
+}
+
+void zep_omc_int_dmxd_clear(const bed_outcfg& output, const MixBus& bus)
+{
+    for (const omc_chan_slot slot : slots_of(output.acmod, output.channel_count)) {
+        if (bus.blocks[slot] != nullptr && !bus.is_written[slot]) clear_block(bus.blocks[slot]);
+    }
+}
+
+}  // namespace omc
