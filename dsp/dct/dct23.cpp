@@ -15,8 +15,7 @@ constexpr size_t kLongestInPlace = 2064;
 // The table's angles are four times as dense as those of the real FFT of n samples.
 tqs::SplitAngles split_angles(const float* table, uint32_t n)
 {
-    return {
-        .table = table, .sine_origin = 0, .sine_step = 4, .cosine_origin = n, .cosine_step = -4};
+    return {.sines = {table, 0, 4}, .cosines = {table, n, -4}};
 }
 
 void dct2(decltype(tqs::forward_fft) fft, float gain, const tqs_fft_pair* pair, const float* table,

@@ -51,11 +51,8 @@ ptrdiff_t non_power_of_two_index(uint32_t n)
 tqs::SplitAngles split_angles(uint32_t n)
 {
     const ptrdiff_t step = kHalfTurn / n;
-    return {.table = tqs_fft_real_split_table.data(),
-            .sine_origin = 0,
-            .sine_step = step,
-            .cosine_origin = kQuarterTurn,
-            .cosine_step = step};
+    const float* table = tqs_fft_real_split_table.data();
+    return {.sines = {table, 0, step}, .cosines = {table, kQuarterTurn, step}};
 }
 
 void real_forward(tqs_fft_entry_point transform, float gain, uint32_t n, tqs_cplx* out, float* in)

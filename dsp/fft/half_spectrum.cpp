@@ -18,15 +18,13 @@ ZEP_INLINE V mirrored(V values)
     return simd::conj(values);
 }
 
-// first[0], first[step], ..., each for both parts of a value.
+// The entries from `first` on, each for both parts of a value.
 template <class Pack>
-ZEP_INLINE typename Pack::Vector gather(const float* first, ptrdiff_t step)
+ZEP_INLINE typename Pack::Vector gather(const TableView& entries, size_t first)
 {
     typename Pack::Vector values{};
     TQS_UNROLL
-    for (size_t lane = 0; lane < 2 * Pack::kSize; ++lane) {
-        values[lane] = first[static_cast<ptrdiff_t>(lane / 2) * step];
-    }
+    for (size_t lane = 0; lane < 2 * Pack::kSize; ++lane) values[lane] = entries[first + lane / 2];
     return values;
 }
 
@@ -36,11 +34,9 @@ template <Direction Dir>
 void join_mirror_bins(tqs_cplx* spectrum, size_t n, const SplitAngles& angles, float factor)
 {
     fft::for_each_pack(n / 2 - 1, [=]<class Pack>(Pack, size_t i) {
-        const auto bin = static_cast<ptrdiff_t>(i + 1);
-        const auto sines = gather<Pack>(
-            angles.table + (angles.sine_origin + bin * angles.sine_step), angles.sine_step);
-        const auto cosines = gather<Pack>(
-            angles.table + (angles.cosine_origin + bin * angles.cosine_step), angles.cosine_step);
+        const size_t bin = i + 1;
+        const auto sines = gather<Pack>(angles.sines, bin);
+        const auto cosines = gather<Pack>(angles.cosines, bin);
 
         tqs_cplx* const low = spectrum + bin;
         tqs_cplx* const high = spectrum + n - i - Pack::kSize;

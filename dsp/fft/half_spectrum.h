@@ -7,13 +7,19 @@
 
 namespace tqs {
 
-// Where a table keeps the sine and cosine of pi k / n, for k = 1 .. n/2 - 1.
-struct SplitAngles {
+// Entry k is table[origin + k * step].
+struct TableView {
     const float* table;
-    ptrdiff_t sine_origin;  // the sine is table[sine_origin + k * sine_step]
-    ptrdiff_t sine_step;
-    ptrdiff_t cosine_origin;  // and the cosine likewise
-    ptrdiff_t cosine_step;
+    ptrdiff_t origin;
+    ptrdiff_t step;
+
+    float operator[](size_t k) const { return table[origin + static_cast<ptrdiff_t>(k) * step]; }
+};
+
+// Of the angles pi k / n, for k = 1 .. n/2 - 1.
+struct SplitAngles {
+    TableView sines;
+    TableView cosines;
 };
 
 // In place, from the forward FFT to the packed half spectrum times `gain`. n is even.

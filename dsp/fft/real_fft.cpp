@@ -33,12 +33,9 @@ tqs::SplitAngles split_angles(int n)
 {
     const int table_n = std::max(n, kShortestWithTable);
     const int step = table_n / n;
-    return {.table =
-                kSplitTables[std::countr_zero(static_cast<unsigned>(table_n / kShortestWithTable))],
-            .sine_origin = -1,
-            .sine_step = step,
-            .cosine_origin = table_n / 2 - 1,
-            .cosine_step = -step};
+    const float* table =
+        kSplitTables[std::countr_zero(static_cast<unsigned>(table_n / kShortestWithTable))];
+    return {.sines = {table, -1, step}, .cosines = {table, table_n / 2 - 1, -step}};
 }
 
 void forward(tqs_fft_kernel kernel, float gain, float* in, tqs_cplx* out, int n)

@@ -47,8 +47,7 @@ inline void first_stage(tqs_cplx* to, const tqs_cplx* from, size_t length)
         count, [=]<class Pack>(Pack, size_t transform) __attribute__((always_inline)) {
             auto legs = butterfly<Dir>(load_legs<Pack, Radix>(from + transform, count));
             tqs_cplx* const results = to + transform * Radix;
-            // Where the radix is no multiple of the pack size, the last square overlaps the one
-            // before.
+            // With radix 5 or 6, the last square may overlap the one before.
             TQS_UNROLL
             for (size_t next = 0; next < Radix; next += Pack::kSize) {
                 const size_t bin = std::min(next, Radix - Pack::kSize);

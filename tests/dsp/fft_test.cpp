@@ -287,7 +287,7 @@ TEST(RealFft, BothInterfacesMatchThePackedDftAtTheirScales)
 
 TEST(RealFft, WritesNothingForAnUnsupportedLength)
 {
-    const TransformBuffer nothing(0);
+    const TransformBuffer nothing(0);  // its guards abort the test on any write
     for (const int n : {-4, 0, 1, 12, 8192}) {
         TQS_r4_rfft_nn(nothing.real(), nothing.cplx(), n);
         TQS_r4_rsplit_fft_nn(nothing.real(), nothing.real(), nothing.cplx(), n);

@@ -19,14 +19,18 @@
 //
 //     y[k] = g / 2 * sum over m of x[m] * cos(pi (m + 1/2) (k + 1/2) / 2n).
 
-// Folds 2n reals into n complex values: out[k] = (in[2k] + j in[2n-1-2k]) (cosines[k] - j
-// sines[k]).
+// Folds 2n reals into n complex values:
+//
+//     out[k] = (in[2k] + j in[2n-1-2k]) * (cosines[k] - j sines[k])
 ZEP_API void tqs_dct4_premodulation(tqs_cplx* out, const float* in, const float* sines,
                                     const float* cosines, uint32_t n);
 
-// Unfolds n complex values into 2n reals: out[2k] - j out[2n-1-2k] = g in[k] (cosines[k] - j
-// sines[k]), with g = 1, 2, 4, or 2 to the power `shl` (0 .. 127). Unless n is a multiple of 4, the
-// first sine and cosine are taken to be 0 and 1.
+// Unfolds n complex values into 2n reals:
+//
+//     out[2k] - j out[2n-1-2k] = g * in[k] * (cosines[k] - j sines[k])
+//
+// with g = 1, 2, 4, or 2 to the power `shl` (0 .. 127). Unless n is a multiple of 4, the first sine
+// and cosine are taken to be 0 and 1.
 ZEP_API void tqs_dct4_postmodulation_shl0(float* out, const tqs_cplx* in, const float* sines,
                                           const float* cosines, uint32_t n);
 ZEP_API void tqs_dct4_postmodulation_shl1(float* out, const tqs_cplx* in, const float* sines,

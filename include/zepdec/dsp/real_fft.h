@@ -4,8 +4,8 @@
 // S[0].im is X[n] (half the sample rate), and S[k] is the unnormalised X[k] for k = 1 .. n - 1.
 //
 // Unlike the complex kernels, these functions take their input first. Input and output must not
-// overlap, and an input that is not const is undefined afterwards. No argument is checked. There
-// is no state, so any thread may call them on buffers of its own.
+// overlap, and an input that is not const is undefined afterwards. For any other n they do nothing.
+// There is no state, so any thread may call them on buffers of its own.
 #pragma once
 
 #include <array>
