@@ -5,11 +5,17 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <new>
 #include <type_traits>
 
 namespace zep {
 
 inline constexpr size_t kBufferAlignment = 32;
+inline constexpr size_t kRecordAlignment = 8;
+
+// What a size must allow for aligning a block that may start anywhere.
+inline constexpr uint32_t kBufferSlack = kBufferAlignment - 1;
+inline constexpr uint32_t kRecordSlack = kRecordAlignment - 1;
 
 constexpr size_t round_up(size_t value, size_t multiple)
 {
@@ -28,7 +34,7 @@ public:
     constexpr bool live() const { return start_ != nullptr; }
 
     // Bytes needed for all that was taken, wherever the block starts.
-    constexpr size_t size() const { return used_ == 0 ? 0 : used_ + kBufferAlignment - 1; }
+    constexpr size_t size() const { return used_ == 0 ? 0 : used_ + kBufferSlack; }
 
     // Room whose contents stay as they are: scratch, or the block of a nested instance.
     template <class T = std::byte>
@@ -70,6 +76,15 @@ size_t carved_size(LayOut lay_out)
     Carver dry;
     lay_out(dry);
     return dry.size();
+}
+
+// A value-initialised record that has a block of sizeof(T) + kRecordSlack bytes to itself.
+template <class T>
+T* place_record(void* memory)
+{
+    static_assert(alignof(T) <= kRecordAlignment && std::is_trivially_destructible_v<T>);
+    const size_t lead = -reinterpret_cast<uintptr_t>(memory) % kRecordAlignment;
+    return new (static_cast<std::byte*>(memory) + lead) T();
 }
 
 }  // namespace zep

@@ -167,6 +167,11 @@ template <class V> ZEP_INLINE V times_j(V v) { return swap_re_im(conj(v)); }
 template <class V> ZEP_INLINE V cplx_mul(V a, V b) { return mul_add(a, dup_re(b), times_j(a) * dup_im(b)); }
 // clang-format on
 
+ZEP_INLINE f32x8 join(f32x4 low, f32x4 high)
+{
+    return __builtin_shufflevector(low, high, 0, 1, 2, 3, 4, 5, 6, 7);
+}
+
 // The sum of the lanes, in an order that depends on the width.
 template <class V>
 ZEP_INLINE float sum(V v)

@@ -33,10 +33,6 @@ uint32_t mfb_next_position(uint32_t position);
 void mfb_analyse_slot(const MfbSetup& setup, MfbAnalysis variant, float* history, uint32_t position,
                       tqs_cplx* out, const float* in);
 
-// The legacy analysis with the caller's rotation of each band.
-void mfb_analyse_slot_twiddled(const MfbSetup& setup, const float* post_twiddles, float* history,
-                               uint32_t position, tqs_cplx* out, const float* in);
-
 void mfb_synthesise_slot(const MfbSetup& setup, MfbSynthesis variant, float* history, float* out,
                          const tqs_cplx* in);
 
