@@ -1,0 +1,91 @@
+#include "decoder/core/pcm/sample_conversion.h"
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+#include "common/saturate.h"
+#include "dsp/simd.h"
+
+// In place, the same bytes are read as floats and written as integers. Every access therefore goes
+// through simd::load and simd::store, which copy bytes.
+
+namespace omc {
+namespace {
+
+constexpr size_t kGroupLength = simd::lanes<simd::f32x4>;
+
+template <class Fixed>
+constexpr float kFullScale = -static_cast<float>(std::numeric_limits<Fixed>::min());
+
+template <class Fixed, Rounding kRounding>
+Fixed to_fixed(const float* sample)
+{
+    const float scaled = simd::load<float>(sample) * kFullScale<Fixed>;
+    return zep::saturate<Fixed>(kRounding == Rounding::nearest ? std::rint(scaled) : scaled);
+}
+
+void truncate_group(const float* from, int16_t* to)
+{
+    using i16x4 = int16_t __attribute__((vector_size(8)));
+    const auto scaled =
+        simd::clamp(simd::load<simd::f32x4>(from) * kFullScale<int16_t>, INT16_MIN, INT16_MAX);
+    simd::store(to, __builtin_convertvector(__builtin_convertvector(scaled, simd::i32x4), i16x4));
+}
+
+void truncate_group(const float* from, int32_t* to)
+{
+    for (size_t i = 0; i < kGroupLength; ++i) {
+        simd::store(to + i, to_fixed<int32_t, Rounding::truncated>(from + i));
+    }
+}
+
+template <class Fixed>
+void convert(const float* from, Fixed* to, size_t count, Rounding rounding)
+{
+    const size_t grouped = rounding == Rounding::truncated ? count - count % kGroupLength : 0;
+    for (size_t i = 0; i < grouped; i += kGroupLength) truncate_group(from + i, to + i);
+    for (size_t i = grouped; i < count; ++i) {
+        simd::store(to + i, to_fixed<Fixed, Rounding::nearest>(from + i));
+    }
+}
+
+// Backwards, so that no word lands on a float that is still to be read.
+void widen(const float* from, int64_t* to, size_t count)
+{
+    while (count-- > 0) {
+        simd::store(to + count, int64_t{to_fixed<int32_t, Rounding::nearest>(from + count)});
+    }
+}
+
+}  // namespace
+
+void convert_samples(const float* from, void* to, size_t count, uint32_t data_type,
+                     Rounding rounding)
+{
+    switch (data_type) {
+        case TQS_DATA_INT16: return convert(from, static_cast<int16_t*>(to), count, rounding);
+        case TQS_DATA_INT32: return convert(from, static_cast<int32_t*>(to), count, rounding);
+        case TQS_DATA_INT64: return widen(from, static_cast<int64_t*>(to), count);
+        default:
+            if (is_sample_type(data_type) && to != from)
+                std::memmove(to, from, count * sizeof *from);
+    }
+}
+
+void clip_samples(float* samples, size_t count)
+{
+    simd::for_each(count, [&]<class V>(V, size_t i) {
+        simd::store(samples + i, simd::clamp(simd::load<V>(samples + i), -1.0f, 1.0f));
+    });
+}
+
+void point_channels(tqs_buffer& buffer, void* first, size_t length)
+{
+    const size_t pitch = (buffer.stride == 1 ? length : 1) * sample_bytes(buffer.data_type);
+    for (size_t channel = 0; channel < buffer.channel_count; ++channel) {
+        buffer.data[channel] = static_cast<std::byte*>(first) + channel * pitch;
+    }
+}
+
+}  // namespace omc

@@ -1,0 +1,88 @@
+// The decoder client: the three calls through which a codec component decodes an AC-3 or E-AC-3
+// byte stream. It owns a decoder-converter instance (zepdec/decoder.h) and all of its memory.
+//
+// Life cycle
+//     zepdec_open -> any number of zepdec_process -> zepdec_close, all with the same ZepdecConfig.
+// Only zepdec_open allocates. A context takes no lock and serves one call at a time.
+//
+// Object mode (jocMode 1)
+//     Every stream leaves in the QMF domain at 1/16 of its level: rendered to 5.1.2 if it carries
+//     objects, else as its channel bed. The first 32-byte boundary of outputMem holds eight channel
+//     pointers (a tqs_cplx** each); a channel has four slots of 64 bands per 256 samples.
+// Channel mode (jocMode 0)
+//     Interleaved 16-bit PCM in the order L R C LFE Ls Rs Lb Rb, with 2, 6 or 8 channels by
+//     maxOutputChans and the stream. Set `reconfigure` for the layout to be chosen; until then the
+//     output has eight channels, of which L and R carry a stereo downmix.
+#pragma once
+
+#include <cstdint>
+
+#include "zepdec/export.h"
+
+// The exchange record, which the caller owns and zero-fills before it sets its fields.
+struct ZepdecConfig {
+    // The decoder's blocks as allocated, from open to close. The caller only reads the first.
+    void* outputMem;
+    void* staticMem;
+    void* dynamicMem;
+
+    // In, for every call. The output has room for 8 x 1536 samples; object mode does not use it.
+    const uint8_t* inputBuffer;
+    int16_t* outputBuffer;
+
+    // In, for channel mode: values of ZEPI_OMC_OUTCTL_STEREOMODE_ID and ZEPI_OMC_OUTCTL_DRCMODE_ID.
+    int32_t stereoMode;
+    int32_t drcMode;
+    // In: 1 applies those two, maxOutputChans and jocForceDownmixMode before the next time slice is
+    // decoded. The client then sets it to 0.
+    int32_t reconfigure;
+
+    // In: the bytes at inputBuffer.
+    int32_t inputBufferLength;
+    // In and out: each call adds the bytes that it consumed.
+    int32_t inputBufferUsedLength;
+
+    // Out, with ZEPDEC_OK: the sample rate in Hz and the length of the time slice.
+    int32_t samplingRate;
+    int32_t frameLengthSamplesPerChannel;
+    // Out, from open: in samples.
+    uint32_t decoderLatency;
+    // Out, with ZEPDEC_OK: the channels of the output.
+    int32_t nrChans;
+
+    // In, for channel mode: 6 allows 5.1, 8 also 7.1, and any other value gives stereo.
+    int32_t maxOutputChans;
+    // In, for open and unchanged afterwards: 1 for object mode, 0 for channel mode.
+    uint32_t jocMode;
+    // In, for object mode: 1 plays the channel bed even when the stream carries objects.
+    uint32_t jocForceDownmixMode;
+
+    // Out, with ZEPDEC_OK: 1 when the output is objects rendered to 5.1.2.
+    uint32_t qmfOutput;
+    // Out, with ZEPDEC_OK: -1 without loudness metadata. With it, the dynamic range profile 0..5 of
+    // the stream's program information, or 1 if that names none.
+    int32_t loudnessProfile;
+};
+
+struct ZepdecContext;
+
+enum zepdec_status : int32_t {
+    ZEPDEC_OK = 0,  // a time slice was decoded
+    ZEPDEC_MISSING_ARGUMENT = 20,
+    ZEPDEC_INVALID_BLOCK_COUNT = 50,  // a time slice ended, but gave no audio
+    ZEPDEC_INCOMPLETE_FRAME = 60,     // more input is needed
+};
+
+// Returns null on failure, with nothing left to close.
+ZEP_API ZepdecContext* zepdec_open(ZepdecConfig* config);
+
+// Takes input up to the end of one time slice and decodes that; returns a zepdec_status.
+//
+// The input may be cut anywhere. Whatever the result, call again with the bytes that were not
+// consumed. A time slice ends when the first frame of the next one has arrived, so the output lags
+// the input by one slice and the last slice of a stream is never played. Damaged frames are
+// concealed or dropped, and the decoder's own result codes are only logged.
+ZEP_API int32_t zepdec_process(ZepdecConfig* config, ZepdecContext* context);
+
+// Frees the context and the blocks named in `config`. A null context does nothing.
+ZEP_API void zepdec_close(ZepdecConfig* config, ZepdecContext* context);
