@@ -129,5 +129,7 @@ struct fed_blk {
 
 // The coefficients of every coded channel of one block.
 using BlockBuffers = PerCodedChannel<fed_chbuf>;
+// The coefficients of one channel in every block of a frame.
+using ChannelBuffers = PerBlock<fed_chbuf>;
 
 }  // namespace omc

@@ -3,16 +3,12 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
 
 #include "decoder/core/frontend/records/channel_block.h"
+#include "decoder/core/frontend/tools/allocation_tables.h"
 
 namespace omc {
-
-// From the signal-to-mask ratio to the bit allocation pointer.
-using BapTable = std::array<uint8_t, 64>;
-extern const BapTable zep_omc_int_bta_pvtab;
-// For the adaptive hybrid transform.
-extern const BapTable zep_omc_int_aht_pvtab;
 
 inline constexpr int kBapCount = 16;
 // How many mantissas have each bap of zep_omc_int_bta_pvtab.
@@ -26,9 +22,6 @@ constexpr int exponent_to_psd(int exponent)
 {
     return (kMaxExponent - exponent) * kPsdPerExponent;
 }
-
-// The band that holds a bin.
-int allocation_band_of(int bin);
 
 struct MaskingParameters {
     int slow_decay;
@@ -58,7 +51,7 @@ int zep_omc_int_btad_process(BinRange bins, int fscod, const BapTable& table,
                              const int16_t* exponents, btad_chan& channel,
                              BitAllocation& allocation, mnte_bapcount* histogram = nullptr);
 
-// The stages of that. The first also sets the channel's end band.
+// The stages of that. The first overwrites all kBlockBins of `psd` and sets the end band.
 void zep_omc_int_bta_calcpsdmsk(BinRange bins, int fscod, const int16_t* exponents, int16_t* psd,
                                 MaskingParameters& parameters, btad_chan& channel,
                                 MaskingCurve& mask);

@@ -1,0 +1,168 @@
+// The baps of neighbouring bins are as good as random, so a branch on them would be mispredicted
+// all the time. One table therefore says, for each bap and each state of the three groups, how many
+// bits to take and how to turn them into a mantissa, and every bin runs the same instructions.
+#include "decoder/core/frontend/tools/mantissas.h"
+
+#include <algorithm>
+#include <array>
+
+#include "common/const_math.h"
+#include "decoder/core/frontend/tools/block_float.h"
+#include "decoder/core/frontend/tools/noise.h"
+#include "decoder/core/frontend/tools/quantisers.h"
+
+namespace omc {
+namespace {
+
+// 1 / sqrt(2) in Q15.
+constexpr int zep_omc_int_dithscaletab = 23170;
+
+// The level table has a row for each member of each symmetric quantiser, indexed by the code.
+// The one row of bap 0 comes first and holds a zero.
+constexpr int level_row(int bap, int member)
+{
+    int start = member << zep_omc_int_qntztab[bap];
+    for (int lower = 0; lower < bap; ++lower) {
+        start += kSymmetricQuantisers[lower].members << zep_omc_int_qntztab[lower];
+    }
+    return start;
+}
+
+constexpr auto kLevels = [] {
+    std::array<int16_t, level_row(kFirstAsymmetricBap, 0)> levels{};
+    for (int bap = 0; bap < kFirstAsymmetricBap; ++bap) {
+        const GroupCode quantiser = kSymmetricQuantisers[bap];
+        for (int member = 0; member < quantiser.members; ++member) {
+            for (int code = 0; code < 1 << zep_omc_int_qntztab[bap]; ++code) {
+                const int steps = 2 * quantiser.digit(code, member) - (quantiser.levels - 1);
+                levels[level_row(bap, member) + code] =
+                    static_cast<int16_t>(zep::ct::round(32768.0 * steps / quantiser.levels));
+            }
+        }
+    }
+    return levels;
+}();
+
+// The mantissa is the sum of a symmetric and an asymmetric term, one of which is zero.
+struct MantissaStep {
+    uint16_t next_phase;
+    uint16_t level_row;
+    uint16_t fraction_mask;
+    uint8_t code_shift;
+    uint8_t bits;         // taken from the stream: none for the later members of a group
+    uint8_t new_window;   // the entry of MantissaGroups::windows that gets the stream's next bits
+    uint8_t code_window;  // the entry that holds this mantissa's code
+};
+
+// A phase counts the used members of the three groups as a mixed-radix number, in table rows.
+constexpr int kPhases = 3 * 3 * 2;
+constexpr int kSpareWindow = kGroupedBaps.size();
+
+constexpr MantissaStep make_step(int phase, int bap)
+{
+    const int code_bits = zep_omc_int_qntztab[bap];
+    int member = 0;
+    int window = kSpareWindow;
+    int radix = 1;
+    for (int group = 0; group < kSpareWindow; ++group) {
+        const int members = kSymmetricQuantisers[kGroupedBaps[group]].members;
+        if (bap == kGroupedBaps[group]) {
+            window = group;
+            member = phase / radix % members;
+            phase += ((member + 1) % members - member) * radix;
+        }
+        radix *= members;
+    }
+    const bool is_symmetric = bap < kFirstAsymmetricBap;
+    return {.next_phase = static_cast<uint16_t>(phase * kBapCount),
+            .level_row = static_cast<uint16_t>(is_symmetric ? level_row(bap, member) : 0),
+            .fraction_mask = zep_omc_int_gbl_msktab[is_symmetric ? 0 : code_bits],
+            .code_shift = static_cast<uint8_t>(kWordBits - (is_symmetric ? code_bits : 0)),
+            .bits = static_cast<uint8_t>(member == 0 ? code_bits : 0),
+            .new_window = static_cast<uint8_t>(member == 0 ? window : kSpareWindow),
+            .code_window = static_cast<uint8_t>(window)};
+}
+
+constexpr auto kSteps = zep::ct::table<MantissaStep, kPhases * kBapCount>(
+    [](int index) { return make_step(index / kBapCount, index % kBapCount); });
+
+// Works on copies, which the compiler can keep in registers.
+void read_mantissas(BinRange bins, const uint8_t* baps, MantissaGroups& groups, bs_cursor& cursor,
+                    int16_t* mantissas)
+{
+    bs_cursor stream = cursor;
+    auto windows = groups.windows;
+    uint32_t phase = groups.phase;
+    for (int bin = bins.start; bin < bins.end; ++bin) {
+        const MantissaStep& step = kSteps[phase + baps[bin]];
+        phase = step.next_phase;
+        windows[step.new_window] = stream.peek_word();
+        stream.position += step.bits;
+        const uint32_t window = windows[step.code_window];
+        mantissas[bin] = static_cast<int16_t>(
+            kLevels[step.level_row + (window >> step.code_shift)] + (window & step.fraction_mask));
+    }
+    groups = {phase, windows};
+    cursor = stream;
+}
+
+void dither_unallocated_bins(BinRange bins, const uint8_t* baps, uint16_t& generator,
+                             int16_t* mantissas)
+{
+    // Listing the bins first takes no branch.
+    std::array<uint8_t, kBlockBins> unallocated;
+    int count = 0;
+    for (int bin = bins.start; bin < bins.end; ++bin) {
+        unallocated[count] = static_cast<uint8_t>(bin);
+        count += baps[bin] == 0;
+    }
+    uint16_t state = generator;
+    for (int i = 0; i < count; ++i) {
+        mantissas[unallocated[i]] = next_dither(state, zep_omc_int_dithscaletab);
+    }
+    generator = state;
+}
+
+void clear_unallocated_bins(BinRange bins, const uint8_t* __restrict baps,
+                            int16_t* __restrict exponents, int16_t* __restrict mantissas)
+{
+    for (int bin = bins.start; bin < bins.end; ++bin) {
+        const auto keep = static_cast<int16_t>(baps[bin] != 0 ? -1 : 0);
+        mantissas[bin] &= keep;
+        exponents[bin] =
+            static_cast<int16_t>((exponents[bin] & keep) | (kExactZero.exponent & ~keep));
+    }
+}
+
+}  // namespace
+
+void fill_unallocated_bins(BinRange bins, const uint8_t* baps, Dither dither,
+                           const fed_chbuf& buffer)
+{
+    if (dither.dithflag) {
+        dither_unallocated_bins(bins, baps, *dither.state, buffer.q15);
+    } else {
+        clear_unallocated_bins(bins, baps, buffer.exponents, buffer.q15);
+    }
+}
+
+void zep_omc_int_mntd_unp(BinRange bins, const uint8_t* baps, Dither dither, MantissaGroups& groups,
+                          bs_cursor& cursor, const fed_chbuf& buffer)
+{
+    read_mantissas(bins, baps, groups, cursor, buffer.q15);
+    fill_unallocated_bins(bins, baps, dither, buffer);
+}
+
+void zep_omc_int_mntd_skip(BinRange bins, const uint8_t* baps, MantissaGroups& groups,
+                           bs_cursor& cursor)
+{
+    int bits = 0;
+    for (int bin = bins.start; bin < bins.end; ++bin) {
+        const MantissaStep& step = kSteps[groups.phase + baps[bin]];
+        groups.phase = step.next_phase;
+        bits += step.bits;
+    }
+    zep_omc_int_bsod_skip(cursor, bits);
+}
+
+}  // namespace omc
