@@ -1,0 +1,146 @@
+// The level unit and the fast approximations that convert between levels and linear gains.
+//
+// Levels and gains are floats in units of 130 dB, so that the whole audible range fits in -1..0.
+#pragma once
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+
+#include "common/saturate.h"
+#include "dsp/simd.h"
+
+namespace nuv {
+
+constexpr float db_to_level(double decibels)
+{
+    return static_cast<float>(decibels / 130);
+}
+
+inline constexpr float kSilenceLevel = -1.0f;
+// 6.02 dB, a factor of two in amplitude.
+inline constexpr float kLevelPerDoubling = 0.046312306f;
+
+// The exponents of two that one level unit stands for.
+inline constexpr float kLog2GainPerLevel = 21.5927734375f;
+inline constexpr float kLog2PowerPerLevel = 2 * kLog2GainPerLevel;
+// A slightly different rounding of kLog2GainPerLevel, with which some stages are tuned.
+inline constexpr float kFineLog2GainPerLevel = 21.592533f;
+
+// Parameters and read-back values count in steps of 1/16 dB.
+inline constexpr float kStepsPerLevel = 2080;
+
+constexpr float steps_to_level(int32_t steps)
+{
+    return static_cast<float>(steps) * 0.00048076923f;
+}
+
+// The same through Q15, which rounds differently; the gains and the regulator use this one.
+constexpr float q15_steps_to_level(int32_t steps)
+{
+    return static_cast<float>(steps) * 0x1p-15f * 0.98461538f * 16;
+}
+
+// Rounds down.
+inline int32_t level_to_steps(float level)
+{
+    return zep::saturate<int32_t>(std::floor(level * kStepsPerLevel));
+}
+
+constexpr float clamp_level(float level)
+{
+    return std::clamp(level, -1.0f, 1.0f);
+}
+
+// 2^x from three terms, within 0.006 dB and exact at the integers. V is float or a SIMD vector.
+// Exponents beyond the range of normal floats are clipped.
+template <class V>
+ZEP_INLINE V fast_exp2(V x)
+{
+    x = simd::clamp(x, -126.0f, 127.0f);
+    V whole = x;
+    V power = x;
+    if constexpr (simd::lanes<V> == 1) {
+        whole = std::floor(x);
+        power = std::bit_cast<float>((static_cast<int32_t>(whole) + 127) << 23);
+    } else {
+        using Ints = decltype(x < x);
+        Ints exponent = __builtin_convertvector(x, Ints);
+        exponent += __builtin_convertvector(exponent, V) > x;  // true is -1
+        whole = __builtin_convertvector(exponent, V);
+        power = __builtin_bit_cast(V, (exponent + 127) << 23);
+    }
+    const V fraction = x - whole;
+    const V slope = (0.05889892578125f * fraction + 0.25482177734375f) * fraction + 0.686279296875f;
+    return (slope * fraction + 1.0f) * power;
+}
+
+// log2(mantissa * 2^exponent) for a mantissa in 0.5..1, from a parabola that is exact at both ends.
+template <class V>
+ZEP_INLINE V quadratic_log2(V mantissa, V exponent)
+{
+    return ((4.0793457f * mantissa - 2.6931152f) - 1.3862305f * mantissa * mantissa) + exponent;
+}
+
+// Good to 0.01; 0 gives -2.69.
+inline float quadratic_log2(float x)
+{
+    int exponent = 0;
+    const float mantissa = std::frexp(x, &exponent);
+    return quadratic_log2(mantissa, static_cast<float>(exponent));
+}
+
+// The shift, 0 to 60, that brings a magnitude below 0.5 up into 0.5..1.
+inline int normalising_shift(float x)
+{
+    const auto biased_exponent = static_cast<int>(std::bit_cast<uint32_t>(x) >> 23 & 0xFF);
+    return std::clamp(126 - biased_exponent, 0, 60);
+}
+
+// 2^(a * b).
+inline float NUV_TVOX_PVT_hdr_P2powLP(float a, float b)
+{
+    return fast_exp2(a * b);
+}
+
+inline float level_to_gain(float level)
+{
+    return NUV_TVOX_PVT_hdr_P2powLP(level, kLog2GainPerLevel);
+}
+
+// out[i] = 2^(scale * in[i]); may work in place.
+void NUV_TVOX_PVT_gain_ramp(float* out, const float* in, size_t count, float scale);
+
+// numerator / denominator clipped to -1..1, and 0 for a vanishing denominator.
+float NUV_TVOX_PVT_ratio_clip(float numerator, float denominator);
+
+// The weaker of two levels this far apart adds nothing to their power sum.
+inline constexpr float kPowerSumReach = db_to_level(20);
+
+// A sixteenth of what the weaker of two levels adds to the stronger, `distance` above it.
+constexpr float power_sum_excess(float distance)
+{
+    return ((-0.63515127f * distance + 0.23647338f) * distance - 0.030754402f) * distance +
+           0.0014472456f;
+}
+
+// The level of two uncorrelated signals together.
+inline float power_sum(float a, float b)
+{
+    const float louder = std::max(a, b);
+    const float distance = std::abs(a - b);
+    if (distance >= kPowerSumReach) return louder;
+    return clamp_level(louder + 16 * power_sum_excess(distance));
+}
+
+// The same over `count` levels, starting from silence.
+inline float power_sum(const float* levels, size_t count)
+{
+    float sum = kSilenceLevel;
+    for (size_t i = 0; i < count; ++i) sum = power_sum(sum, levels[i]);
+    return sum;
+}
+
+}  // namespace nuv
