@@ -272,6 +272,8 @@ struct HearingProtectionParams {
     float target = 0.0f;
     int32_t attack_ms = 1000;
     int32_t release_ms = 2500;
+
+    bool operator==(const HearingProtectionParams&) const = default;
 };
 
 struct Params {
