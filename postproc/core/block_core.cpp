@@ -1,0 +1,27 @@
+#include "postproc/core/block_core.h"
+
+#include "postproc/core/output_tail.h"
+#include "postproc/core/stages/output_layout.h"
+#include "postproc/core/stages/stereo_snapshot.h"
+#include "postproc/leveling/headroom.h"
+
+namespace nuv {
+
+void NUV_TVOX_PVT_block_process(Chain& chain, Block& block, nuv_tvox_pcm_block& pcm)
+{
+    chain.planner.process(block, /*has_headphone_tuning=*/false);
+    take_stereo_snapshot(block);
+    condition_lfe(block);
+
+    chain.bass_extraction.process(block);
+
+    apply_headroom(block);
+
+    arrange_output_layout(block);
+    chain.channel_shaper.process(block);
+    chain.output_matrix.process(block);
+
+    run_output_tail(chain, block, pcm);
+}
+
+}  // namespace nuv

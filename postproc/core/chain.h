@@ -1,0 +1,66 @@
+// All signal state of an instance, and the entry points through which the control side runs it.
+//
+// A feature joins the chain as a `Stage`: a member of `Chain`, an entry in for_each_stage(), and a
+// call of its per-block step in block_core.cpp or output_tail.cpp.
+#pragma once
+
+#include "postproc/core/input/analysis_stage.h"
+#include "postproc/core/output/pcm_renderer.h"
+#include "postproc/core/stages/bass_management.h"
+#include "postproc/core/stages/channel_shaper.h"
+#include "postproc/core/stages/output_matrix.h"
+#include "postproc/core/stages/planner.h"
+#include "postproc/leveling/regulator/regulators.h"
+
+namespace nuv {
+
+struct Chain {
+    InstanceConfig config;
+    ContentSteering steering;
+    Meters meters;
+
+    // In the order of the signal.
+    AnalysisStage analysis;
+    Planner planner;
+    BassExtraction bass_extraction;
+    ChannelShaper channel_shaper;
+    OutputMatrix output_matrix;
+    Regulators regulators;
+    PcmRenderer renderer;
+
+    template <class Visitor>
+    void for_each_stage(Visitor visit)
+    {
+        visit(analysis);
+        visit(planner);
+        visit(bass_extraction);
+        visit(channel_shaper);
+        visit(output_matrix);
+        visit(regulators);
+        visit(renderer);
+    }
+};
+
+// Null from a dry carver.
+Chain* chain_lay_out(zep::Carver& memory, const InstanceConfig& config);
+size_t chain_scratch_size(const InstanceConfig& config);
+
+// A commit with every group marked must follow.
+void chain_init(Chain& chain);
+void chain_commit(Chain& chain, const ParamChange& change);
+// Forgets all past audio.
+void chain_reset(Chain& chain);
+void chain_close(Chain& chain);
+
+// Whether the last block went through the advanced speaker virtualizer, to two channels.
+inline bool chain_renders_advanced_speaker(const Chain& chain)
+{
+    return chain.planner.ran_advanced_speaker();
+}
+
+// Runs every block of the call into `out`, which takes at most output_channels(params) channels.
+// Returns the steering values of the last block.
+nuv_tvox_mi_metadata chain_process(Chain& chain, const Params& params, const CallInput& call,
+                                   const tqs_buffer& out, void* scratch);
+
+}  // namespace nuv
