@@ -1,0 +1,133 @@
+// The setters that take values at centre frequencies of the caller's choice.
+#include "postproc/control/pending_edit.h"
+#include "zepdec/postproc/parameters.h"
+
+using namespace nuv;
+
+namespace {
+
+constexpr Range<int32_t> kBandGainRange{-480, 480};
+constexpr Range<int32_t> kGraphicGainRange{-576, 576};
+
+MapResult map_centres(const nuv_tvox_state& state, BandMapper& mapper, uint32_t count,
+                      const uint32_t* centres)
+{
+    return NUV_TVOX_PVT_band_freqs_map(mapper, state.config.rate->used_band_centres(),
+                                       {centres, count});
+}
+
+// Returns whether any band changed.
+bool set_bands(PendingEdit& edit, PerBand<int32_t>& slot, const BandMapper& mapper,
+               const int32_t* values, Range<int32_t> range)
+{
+    PerBand<int32_t> bands = slot;
+    interpolate_bands(mapper, values, range.low, range.high, bands);
+    return edit.set(slot, bands);
+}
+
+struct RegulatorLists {
+    uint32_t count;
+    const uint32_t* centres;
+    const int32_t* low_thresholds;
+    const int32_t* high_thresholds;
+    const int32_t* isolated;
+};
+
+void NUV_TVOX_PVT_regulator_tuning_unpack(nuv_tvox_state& state, const RegulatorLists& lists,
+                                          RegulatorTuning& tuning)
+{
+    PendingEdit edit(state, ParamGroup::regulator);
+    BandMapper& mapper = state.mappers.regulator;
+    if (map_centres(state, mapper, lists.count, lists.centres) == MapResult::invalid) return;
+
+    set_bands(edit, tuning.low_thresholds, mapper, lists.low_thresholds, kLevelRange);
+    set_bands(edit, tuning.high_thresholds, mapper, lists.high_thresholds, kLevelRange);
+    PerBand<bool> isolated = tuning.isolated;
+    interpolate_flags(mapper, lists.isolated, isolated);
+    edit.set(tuning.isolated, isolated);
+}
+
+void derive_linear_gains(ProcessOptimizerChannel& channel, uint32_t band_count)
+{
+    // A gain in 1/16 dB, read as Q15, times this is its exponent of two.
+    constexpr float kLog2GainPerQ15Unit = 340.16544f;
+    PerBand<float> q15_gains;
+    for (size_t band = 0; band < q15_gains.size(); ++band) {
+        q15_gains[band] = static_cast<float>(channel.gains[band]) * 0x1p-15f;
+    }
+    NUV_TVOX_PVT_gain_ramp(channel.linear_gains.data(), q15_gains.data(), band_count,
+                           kLog2GainPerQ15Unit);
+    channel.headroom_exponent = 0;
+}
+
+}  // namespace
+
+void nuv_tvox_ieq_bands_set(nuv_tvox_state* state, uint32_t count, const uint32_t* centres,
+                            const int32_t* gains)
+{
+    PendingEdit edit(*state, ParamGroup::ieq_bands);
+    BandMapper& mapper = state->mappers.ieq;
+    if (map_centres(*state, mapper, count, centres) == MapResult::invalid) return;
+    set_bands(edit, state->pending.volume.ieq_gains, mapper, gains, kBandGainRange);
+}
+
+void nuv_tvox_graphic_equalizer_bands_set(nuv_tvox_state* state, uint32_t count,
+                                          const uint32_t* centres, const int32_t* gains)
+{
+    PendingEdit edit(*state, ParamGroup::graphic_equalizer);
+    BandMapper& mapper = state->mappers.graphic_equalizer;
+    if (map_centres(*state, mapper, count, centres) == MapResult::invalid) return;
+    set_bands(edit, state->pending.tail.graphic_equalizer.gains, mapper, gains, kGraphicGainRange);
+}
+
+void nuv_tvox_audio_optimizer_bands_set(nuv_tvox_state* state, uint32_t count,
+                                        const uint32_t* centres, const int32_t* const* gains)
+{
+    static constexpr PerBand<int32_t> kFlat{};
+    if (!state->config.has_tail()) return;
+    PendingEdit edit(*state, ParamGroup::audio_optimizer);
+    BandMapper& mapper = state->mappers.audio_optimizer;
+    if (map_centres(*state, mapper, count, centres) == MapResult::invalid) return;
+    for (uint32_t channel = 0; channel < state->config.max_channels; ++channel) {
+        const int32_t* list = gains[channel] != nullptr ? gains[channel] : kFlat.data();
+        set_bands(edit, state->pending.tail.audio_optimizer.gains[channel], mapper, list,
+                  kBandGainRange);
+    }
+}
+
+void nuv_tvox_process_optimizer_bands_set(nuv_tvox_state* state, uint32_t count,
+                                          const uint32_t* centres, const int32_t* gains)
+{
+    PendingEdit edit(*state, ParamGroup::process_optimizer);
+    BandMapper& mapper = state->mappers.process_optimizer;
+    auto& channels = state->pending.process_optimizer.channels;
+    if (map_centres(*state, mapper, count, centres) == MapResult::invalid) {
+        channels.fill({});
+        edit.mark();
+        return;
+    }
+    for (ProcessOptimizerChannel& channel : channels) {
+        if (set_bands(edit, channel.gains, mapper, gains, kBandGainRange)) {
+            derive_linear_gains(channel, mapper.band_count);
+        }
+        gains += count;
+    }
+}
+
+void nuv_tvox_regulator_tuning_set(nuv_tvox_state* state, uint32_t count, const uint32_t* centres,
+                                   const int32_t* low_thresholds, const int32_t* high_thresholds,
+                                   const int32_t* isolated)
+{
+    NUV_TVOX_PVT_regulator_tuning_unpack(
+        *state, {count, centres, low_thresholds, high_thresholds, isolated},
+        state->pending.tail.regulator.main);
+}
+
+void nuv_tvox_woofer_regulator_tuning_set(nuv_tvox_state* state, uint32_t count,
+                                          const uint32_t* centres, const int32_t* low_thresholds,
+                                          const int32_t* high_thresholds, const int32_t* isolated)
+{
+    NUV_TVOX_PVT_regulator_tuning_unpack(
+        *state, {count, centres, low_thresholds, high_thresholds, isolated},
+        state->pending.tail.regulator.woofer);
+}

@@ -1,0 +1,158 @@
+// The setters that take lists and records of a fixed shape.
+#include <cmath>
+
+#include "common/saturate.h"
+#include "postproc/control/pending_edit.h"
+#include "zepdec/postproc/parameters.h"
+
+using namespace nuv;
+
+namespace {
+
+constexpr Range<int32_t> kTimeRange{1, 1000};  // ms
+
+// Values that the store has no room for are dropped.
+template <size_t Size>
+void set_list(PendingEdit& edit, std::array<int32_t, Size>& slots, uint32_t count,
+              const int32_t* values, Range<int32_t> range)
+{
+    for (size_t i = 0; i < std::min<size_t>(count, Size); ++i)
+        edit.set(slots[i], range.clamp(values[i]));
+}
+
+// Empty when the row's four levels are out of order.
+std::optional<BassDrcBand> to_bass_drc_band(const int32_t* row)
+{
+    const std::array levels{row[1], row[3], row[4], row[5]};
+    if (!std::is_sorted(levels.begin(), levels.end())) return std::nullopt;
+    return BassDrcBand{
+        .enable = row[0] > 0,
+        .low_full_level = kLevelRange.clamp(row[1]),
+        .low_gain = kGainRange.clamp(row[2]),
+        .low_knee_level = kLevelRange.clamp(row[3]),
+        .high_knee_level = kLevelRange.clamp(row[4]),
+        .high_full_level = kLevelRange.clamp(row[5]),
+        .high_gain = kGainRange.clamp(row[6]),
+        .attack_ms = kTimeRange.clamp(row[7]),
+        .release_ms = kTimeRange.clamp(row[8]),
+        .makeup_gain = kGainRange.clamp(row[9]),
+    };
+}
+
+nuv_tvox_adv_render_config to_render_config(const uint32_t* values)
+{
+    constexpr Range<int32_t> kSizeRange{4, 160};
+    constexpr Range<int32_t> kRatioRange{820, INT16_MAX};
+    constexpr int32_t kUnityQ15 = 1 << 15;
+    constexpr uint32_t kLastSelector = 3;
+
+    nuv_tvox_adv_render_config config;
+    if (values == nullptr) return config;
+    config.size = kSizeRange.clamp(static_cast<int32_t>(*values++));
+    // A ratio scales the size, and the result must still be a valid size. Being below 1, a ratio
+    // can only make it too small.
+    const float least_ratio =
+        static_cast<float>(kSizeRange.low) / static_cast<float>(config.size) * kUnityQ15;
+    for (int32_t& ratio : config.ratios) {
+        ratio = kRatioRange.clamp(static_cast<int32_t>(*values++));
+        if (ratio * config.size < kSizeRange.low * kUnityQ15)
+            ratio = zep::saturate<int16_t>(std::lrint(least_ratio));
+    }
+    config.flag = *values++ != 0;
+    for (uint32_t& selector : config.selectors) selector = std::min(*values++, kLastSelector);
+    return config;
+}
+
+}  // namespace
+
+void nuv_tvox_advanced_headphone_virtualizer_rendering_config_set(nuv_tvox_state* state,
+                                                                  const uint32_t* config)
+{
+    set_pending(state, state->pending.virtualizer.headphone_config, to_render_config(config),
+                ParamGroup::virtualizer | ParamGroup::headphone_render_config);
+}
+
+void nuv_tvox_advanced_speaker_virtualizer_rendering_config_set(nuv_tvox_state* state,
+                                                                const uint32_t* config)
+{
+    set_pending(state, state->pending.virtualizer.speaker_config, to_render_config(config),
+                ParamGroup::virtualizer | ParamGroup::speaker_render_config);
+}
+
+void nuv_tvox_complex_equalizer_tuning_set(nuv_tvox_state* state, const uint32_t* exponents,
+                                           const int32_t* const* blocks)
+{
+    constexpr Range<int32_t> kExponentRange{-60, 60};
+    PendingEdit edit(*state, ParamGroup::complex_equalizer);
+    for (uint32_t index = 0; index < state->config.max_channels; ++index) {
+        ComplexEqualizerChannel& channel = state->pending.tail.complex_equalizer.channels[index];
+        edit.set(channel.exponent, kExponentRange.clamp(static_cast<int32_t>(exponents[index])));
+        edit.set(channel.active, blocks[index] != nullptr);
+        if (channel.active) {
+            set_list(edit, channel.block, NUV_TVOX_COMPLEX_EQUALIZER_VALUES, blocks[index],
+                     {INT32_MIN, INT32_MAX});
+        }
+    }
+}
+
+void nuv_tvox_bass_mbdrc_tuning_set(nuv_tvox_state* state, const int32_t* const* rows)
+{
+    PendingEdit edit(*state, ParamGroup::bass_mbdrc);
+    for (BassDrcBand& slot : state->pending.tail.bass_drc.bands) {
+        if (const std::optional<BassDrcBand> band = to_bass_drc_band(*rows++))
+            edit.set(slot, *band);
+    }
+}
+
+void nuv_tvox_virtual_bass_subgains_set(nuv_tvox_state* state, uint32_t count, const int32_t* gains)
+{
+    PendingEdit edit(*state, ParamGroup::vbass_fft);
+    set_list(edit, state->pending.fft_bass.subgains, count, gains, {-480, 96});
+}
+
+void nuv_tvox_virtual_bass_harmgains_set(nuv_tvox_state* state, uint32_t count,
+                                         const int32_t* gains)
+{
+    PendingEdit edit(*state, ParamGroup::vbass_inline);
+    set_list(edit, state->pending.inline_bass.harmonic_gains, count, gains, kGainRange);
+}
+
+void nuv_tvox_virtual_bass_hybgains_set(nuv_tvox_state* state, uint32_t count, const int32_t* gains)
+{
+    PendingEdit edit(*state, ParamGroup::vbass_inline);
+    set_list(edit, state->pending.inline_bass.hybrid_gains, count, gains, {-480, 480});
+}
+
+void nuv_tvox_virtual_bass_compressor_tuning_set(nuv_tvox_state* state, const int32_t* values)
+{
+    const BassCompressorParams compressor{
+        .enable = values[0] > 0,
+        .makeup_gain = std::clamp(values[1], -384, 384),
+        .threshold = std::clamp(values[2], -1600, 0),
+        .ratio = std::clamp(values[3], 16, 128),
+        .knee_width = std::clamp(values[4], 0, 192),
+        .attack_ms = kTimeRange.clamp(values[5]),
+        .release_ms = kTimeRange.clamp(values[6]),
+    };
+    set_pending(state, state->pending.inline_bass.compressor, compressor, ParamGroup::vbass_inline);
+}
+
+void nuv_tvox_regulator_stress_amount_set(nuv_tvox_state* state, uint32_t count,
+                                          const int32_t* amounts)
+{
+    RegulatorParams& regulator = state->pending.tail.regulator;
+    PendingEdit edit(*state, ParamGroup::regulator);
+    edit.set(regulator.stress_count, std::min(count, kRegulatorChannels));
+    set_list(edit, regulator.stress_amounts, count, amounts, {0, 288});
+}
+
+void nuv_tvox_regulator_sibilance_suppress_amounts_set(nuv_tvox_state* state, uint32_t count,
+                                                       const int32_t* const* rows)
+{
+    RegulatorParams& regulator = state->pending.tail.regulator;
+    PendingEdit edit(*state, ParamGroup::regulator);
+    edit.set(regulator.sibilance_count, std::min(count, kRegulatorChannels));
+    for (uint32_t row = 0; row < regulator.sibilance_count; ++row) {
+        set_list(edit, regulator.sibilance_amounts[row], kSibilanceAmounts, rows[row], {-560, 0});
+    }
+}

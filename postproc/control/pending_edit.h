@@ -1,0 +1,62 @@
+// How every setter writes: compare and store under the instance mutex.
+#pragma once
+
+#include <algorithm>
+#include <type_traits>
+
+#include "postproc/control/mutex.h"
+#include "postproc/control/state.h"
+
+namespace nuv {
+
+// Holds the mutex while it lives. A value that differs marks `groups` and asks for a commit.
+class PendingEdit {
+public:
+    PendingEdit(nuv_tvox_state& state, ParamGroup groups)
+        : lock_(state.mutex), state_(state), groups_(groups)
+    {
+    }
+
+    // `slot` is part of the pending parameters. Returns whether it changed.
+    template <class T>
+    bool set(T& slot, const std::type_identity_t<T>& value)
+    {
+        if (slot == value) return false;
+        slot = value;
+        mark();
+        return true;
+    }
+
+    void mark()
+    {
+        state_.changed_groups = state_.changed_groups | groups_;
+        state_.params_changed = true;
+    }
+
+private:
+    const ScopedLock lock_;
+    nuv_tvox_state& state_;
+    const ParamGroup groups_;
+};
+
+template <class T>
+void set_pending(nuv_tvox_state* state, T& slot, const std::type_identity_t<T>& value,
+                 ParamGroup groups = ParamGroup::none)
+{
+    PendingEdit(*state, groups).set(slot, value);
+}
+
+// Both limits belong to it.
+template <class T>
+struct Range {
+    T low;
+    T high;
+
+    constexpr T clamp(T value) const { return std::clamp(value, low, high); }
+};
+
+// Shared by several setters. Gains and levels are in 1/16 dB.
+inline constexpr Range<int32_t> kGainRange{-2080, 480};
+inline constexpr Range<int32_t> kLevelRange{-2080, 0};
+
+}  // namespace nuv

@@ -1,0 +1,172 @@
+// One processing call: registering and checking its input, committing, and running the chain.
+#include <algorithm>
+#include <utility>
+
+#include "postproc/control/commit.h"
+#include "postproc/control/mutex.h"
+#include "postproc/core/chain.h"
+#include "zepdec/postproc.h"
+
+using namespace nuv;
+
+namespace {
+
+constexpr uint32_t kRefused = 0;
+
+// The optional arguments of both prepare functions.
+struct SideInput {
+    const nuv_tvox_mi_metadata* mi;
+    const nuv_tvox_downmix_config* downmix;
+    const nuv_tvox_drc_profile* drc;
+    const int32_t* orientation;
+};
+
+// Every layout that can be put in is one that some output mode renders to.
+bool is_known_layout(uint32_t layout, uint32_t channels)
+{
+    for (uint32_t index = 0; index < kOutputModes; ++index) {
+        const auto mode = static_cast<OutputMode>(index);
+        if (output_mode_layout(mode) == layout) return output_mode_channels(mode) == channels;
+    }
+    return false;
+}
+
+std::optional<ContentSteering> to_steering(const nuv_tvox_mi_metadata* mi)
+{
+    constexpr int64_t kAbsent = -1;
+    if (mi == nullptr) return std::nullopt;
+    bool complete = true;
+    const auto read = [&](int64_t word) {
+        complete &= word != kAbsent;
+        return static_cast<float>(static_cast<int32_t>(word)) * 0x1p-31f;
+    };
+    const ContentSteering steering{
+        .leveler_weight = read(mi->volume_leveler_weight),
+        .ieq_weight = read(mi->intelligent_equalizer_weight),
+        .speech_confidence = read(mi->dialog_enhancer_speech_confidence),
+        .boosted_speech_confidence = 0.0f,
+        .music_confidence = read(mi->surround_compressor_music_confidence),
+        .virtualizer_amount = read(mi->adaptive_virtualizer_amount),
+    };
+    return complete ? std::optional(steering) : std::nullopt;
+}
+
+DownmixGains to_downmix_gains(const nuv_tvox_downmix_config* downmix, OutputMode mode)
+{
+    constexpr float kMatrixEncodedSurround = 0.435f;
+    if (downmix == nullptr) {
+        return mode == NUV_TVOX_MODE_STEREO_LTRT ? DownmixGains{.surround = kMatrixEncodedSurround}
+                                                 : DownmixGains{};
+    }
+    const auto gain = [](int32_t q15, int32_t most) {
+        return static_cast<float>(std::clamp(q15, 0, most)) * 0x1p-15f;
+    };
+    return {
+        .centre = gain(downmix->centre, 23167),
+        .surround = gain(downmix->surround, 28472),
+        .cross_surround = gain(downmix->cross_surround, 23167),
+        .lfe = gain(downmix->lfe, 30862),
+    };
+}
+
+// The channels that the last block left in; committed parameters may be ahead of that.
+uint32_t output_channels_in_use(const nuv_tvox_state& state)
+{
+    const OutputParams& output = state.committed.output;
+    if (output.mix_matrix_enable) return output.mix_matrix_columns;
+    return chain_renders_advanced_speaker(*state.chain) ? 2 : output_mode_channels(output.mode);
+}
+
+// In steady state the processing thread must not wait for a setter; the next call will commit.
+void commit(nuv_tvox_state& state, bool layout_changed)
+{
+    if (layout_changed) {
+        const ScopedLock lock(state.mutex);
+        state.params_changed = true;
+        NUV_TVOX_PVT_params_commit(state);
+    } else if (NUV_TVOX_PVT_cmtx_trylock(state.mutex) == kMutexOk) {
+        NUV_TVOX_PVT_params_commit(state);
+        NUV_TVOX_PVT_cmtx_unlock(state.mutex);
+    }
+}
+
+// A process call made in spite of the refusal then touches neither input nor output.
+uint32_t refuse(nuv_tvox_state& state)
+{
+    state.call.blocks = 0;
+    return kRefused;
+}
+
+// `next` comes with its samples, block count, channel count and layout.
+uint32_t prepare(nuv_tvox_state& state, CallInput next, const SideInput& side)
+{
+    if (next.blocks < 1 || next.blocks > kMaxBlocksPerCall ||
+        !is_known_layout(next.layout, next.channels)) {
+        return refuse(state);
+    }
+    next.steering = to_steering(side.mi);
+    if (side.drc != nullptr) next.drc_profile = *side.drc;
+    if (side.orientation != nullptr)
+        std::copy_n(side.orientation, next.orientation.size(), next.orientation.begin());
+
+    const CallInput previous = std::exchange(state.call, next);
+    const bool layout_changed = next.layout != previous.layout;
+    const uint32_t previous_outputs = output_channels_in_use(state);
+    commit(state, layout_changed);
+    const uint32_t outputs = output_channels(state.committed);
+    state.call.downmix = to_downmix_gains(side.downmix, state.committed.output.mode);
+
+    // The filterbank does not run on QMF input, so its history is stale when PCM returns.
+    const bool is_pcm = next.qmf == nullptr;
+    AnalysisStage& analysis = state.chain->analysis;
+    if ((is_pcm && previous.qmf != nullptr) || (layout_changed && outputs != previous_outputs)) {
+        NUV_TVOX_PVT_hybrid_analysis_close(analysis);
+        NUV_TVOX_PVT_analysis_stage_setup(analysis);
+    } else if (next.channels > previous.channels) {
+        analysis.clear_channels(previous.channels, next.channels);
+    }
+    return outputs != 0 ? outputs : refuse(state);
+}
+
+}  // namespace
+
+uint32_t nuv_tvox_prepare(nuv_tvox_state* state, uint32_t blocks, const tqs_buffer* input,
+                          uint32_t layout, const nuv_tvox_mi_metadata* mi,
+                          const nuv_tvox_downmix_config* downmix, const nuv_tvox_drc_profile* drc,
+                          const int32_t* orientation)
+{
+    if (input->data_type < TQS_DATA_NATIVE || input->data_type > TQS_DATA_DOUBLE)
+        return refuse(*state);
+    CallInput call;
+    call.pcm = *input;
+    call.blocks = blocks;
+    call.channels = input->channel_count;
+    call.layout = layout;
+    return prepare(*state, call, {mi, downmix, drc, orientation});
+}
+
+uint32_t nuv_tvox_prepare_cqmf(nuv_tvox_state* state, const clvec_buffer* input, uint32_t layout,
+                               const nuv_tvox_mi_metadata* mi,
+                               const nuv_tvox_downmix_config* downmix,
+                               const nuv_tvox_drc_profile* drc, const int32_t* orientation)
+{
+    if (state->config.rate->qmf_bands() != kBaseQmfBands || input->band_count != kBaseQmfBands ||
+        input->slot_count % kSlotsPerBlock != 0) {
+        return refuse(*state);
+    }
+    CallInput call;
+    call.qmf = input;
+    call.blocks = input->slot_count / kSlotsPerBlock;
+    call.channels = input->channel_count;
+    call.layout = layout;
+    return prepare(*state, call, {mi, downmix, drc, orientation});
+}
+
+nuv_tvox_mi_metadata nuv_tvox_process(nuv_tvox_state* state, const tqs_buffer* output,
+                                      void* scratch)
+{
+    const nuv_tvox_mi_metadata steering =
+        chain_process(*state->chain, state->committed, state->call, *output, scratch);
+    publish_meters(*state);
+    return steering;
+}
