@@ -64,6 +64,10 @@ public:
     // The matrix that "dom" registered for an output mode, or null.
     const MixMatrix* getMixMatrix(int mode) const;
 
+protected:
+    // Null while there is none.
+    nuv_tvox_state* instance() const { return mInstance; }
+
 private:
     static constexpr int kNoMode = -1;
     static constexpr int kBasicVirtualizer = 1;

@@ -1,0 +1,358 @@
+// The parameter codes, from a list of values to the library's parameter record and to the dump.
+#include <algorithm>
+#include <climits>
+#include <cstdio>
+#include <fstream>
+#include <map>
+#include <numeric>
+#include <sstream>
+
+#include "tests/postproc/wrapper/wrapper.h"
+#include "tests/support/signals.h"
+
+namespace {
+
+using namespace korva;
+using nuv::Params;
+using test::Values;
+using test::Wrapper;
+
+constexpr const char* kDumpProperty = "vendor.korva.nuv.param.tee";
+
+// In the unit of the setter.
+struct Scalar {
+    const char* code;
+    double (*stored)(const Params&);
+    int initial;
+    int low;
+    int high;
+};
+
+#define STORED(expression) [](const Params& p) { return static_cast<double>(p.expression); }
+
+const Scalar kScalars[] = {
+    {"aoon", STORED(tail.audio_optimizer.enable), 0, 0, 1},
+    {"arde", STORED(tail.regulator.speaker_distortion_enable), 0, 0, 1},
+    {"ards", STORED(tail.regulator.distortion_slope), 8, 0, 16},
+    {"arod", STORED(tail.regulator.overdrive), 0, 0, 192},
+    {"aron", STORED(tail.regulator.enable), 1, 0, 1},
+    {"artp", STORED(tail.regulator.timbre_preservation), 16, 0, 16},
+    {"avsb", STORED(virtualizer.advanced_speaker_start_bin), 6, 0, 76},
+    {"beb", STORED(tail.bass_enhancer.boost), 192, 0, 384},
+    {"becf", STORED(tail.bass_enhancer.cutoff), 200, 20, 2000},
+    {"beon", STORED(tail.bass_enhancer.enable), 0, 0, 1},
+    {"bew", STORED(tail.bass_enhancer.width), 16, 2, 64},
+    {"bexe", STORED(bass_extraction.enable), 0, 0, 1},
+    {"bexf", STORED(bass_extraction.cutoff), 200, 45, 500},
+    {"bmde", STORED(tail.bass_drc.enable), 0, 0, 1},
+    {"ceon", STORED(tail.complex_equalizer.enable), 0, 0, 1},
+    {"dea", STORED(dialog.amount), 0, 0, 16},
+    {"ded", STORED(dialog.ducking * 16), 0, 0, 16},
+    {"deon", STORED(dialog.enable != 0), 0, 0, 1},
+    {"dfsa", STORED(virtualizer.front_angle), 10, 0, 30},
+    {"dhfm", STORED(height_filter.front_mode), 0, 0, 2},
+    {"dhsa", STORED(virtualizer.height_angle), 10, 0, 30},
+    {"dplp", STORED(peak_limiter_peak * 256), 256, 1, 256},
+    {"dsa", STORED(virtualizer.surround_angle), 10, 0, 30},
+    {"dsb", STORED(surround_boost * 2080), 0, 0, 96},
+    {"geon", STORED(tail.graphic_equalizer.enable), 0, 0, 1},
+    {"hpaa", STORED(hearing_protection.attack_ms), 1000, 200, 6000},
+    {"hpar", STORED(hearing_protection.release_ms), 2500, 200, 6000},
+    {"hpat", STORED(hearing_protection.target * 2080), 0, -1280, 0},
+    {"hpon", STORED(hearing_protection.enable), 0, 0, 1},
+    {"hptw", STORED(hearing_protection.window_seconds), 30, 1, 30},
+    {"hvm", STORED(virtualizer.headphone_mode), 2, 1, 2},
+    {"iea", STORED(volume.ieq_amount * 16), 10, 0, 16},
+    {"ieon", STORED(volume.ieq_enable), 0, 0, 1},
+    {"mave", STORED(steering.adaptive_virtualizer), 0, 0, 1},
+    {"mdee", STORED(steering.dialog_enhancer), 0, 0, 1},
+    {"mdle", STORED(steering.leveler), 0, 0, 1},
+    {"miee", STORED(steering.ieq), 0, 0, 1},
+    {"msce", STORED(steering.surround_compressor), 0, 0, 1},
+    {"mvbe", STORED(steering.virtualizer_binaural), 0, 0, 1},
+    {"ngon", STORED(upmix.surround_decoder_enable), 1, 0, 1},
+    {"plb", STORED(gains.calibration_boost * 2080), 0, 0, 192},
+    {"poon", STORED(process_optimizer.enable), 0, 0, 1},
+    {"preg", STORED(gains.pregain * 2080), 0, -2080, 480},
+    {"pstg", STORED(gains.postgain * 2080), 0, -2080, 480},
+    {"qvla", STORED(volume.leveler_amount), 7, 0, 10},
+    {"qvlc", STORED(volume.leveler_compressor_enable), 0, 0, 1},
+    {"qvle", STORED(volume.leveler_enable), 0, 0, 1},
+    {"qvli", STORED(gains.leveler_in_target * 2080), -320, -640, 0},
+    {"qvlo", STORED(gains.leveler_out_target * 2080), -320, -640, 0},
+    {"qvmc", STORED(gains.modeler_calibration * 2080), 0, -320, 320},
+    {"qvme", STORED(volume.modeler_enable), 0, 0, 1},
+    {"rsse", STORED(tail.regulator.sibilance_suppress_enable), 0, 0, 1},
+    {"rvsa", STORED(rs.amount), 0, 0, 16},
+    {"rvse", STORED(rs.enable != 0), 0, 0, 1},
+    {"svm", STORED(virtualizer.speaker_mode), 2, 1, 2},
+    {"svsb", STORED(virtualizer.start_band), 0, 0, 19},
+    {"vbbg", STORED(inline_bass.blend), 10, -32, 32},
+    {"vbm", STORED(inline_bass.mode), 0, 0, 3},
+    {"vbog", STORED(fft_bass.overall_gain), 0, -480, 0},
+    {"vbrg", STORED(inline_bass.rolloff_gain), 0, -480, 0},
+    {"vbsg", STORED(fft_bass.slope_gain), 0, -3, 0},
+    {"vmb", STORED(gains.volmax_boost * 2080), 144, 0, 192},
+    {"vol", STORED(gains.system_gain * 2080), 0, -2080, 480},
+    {"vssd", STORED(virtualizer.source_distance), 4, 4, 64},
+};
+
+// `head`, then `count` values that rise from `first`.
+Values with_ramp(Values head, size_t count, int first)
+{
+    head.resize(head.size() + count);
+    std::iota(head.end() - count, head.end(), first);
+    return head;
+}
+
+// `probe` picks what the list's last values must have led to.
+struct List {
+    const char* code;
+    Values values;
+    bool (*probe)(const Params&);
+};
+
+#define HOLDS(...) [](const Params& p) { return (p.__VA_ARGS__); }
+
+const List kFixedLists[] = {
+    {"aobs",
+     {1, 2, 1000, 5, 6},
+     HOLDS(tail.audio_optimizer.gains[1][19] == 6 && p.tail.audio_optimizer.gains[2][0] == 0)},
+    {"arbs",
+     {1, 1000, -9, -8, 1},
+     HOLDS(tail.regulator.main.high_thresholds[0] == -8 && p.tail.regulator.main.isolated[0])},
+    {"bmdt", with_ramp({1, -100, 0, -200, 0, 0, 0, 9, 9, 0}, 70, -69),
+     HOLDS(tail.bass_drc.bands[7] == nuv::BassDrcBand{false, -8, -7, -6, -5, -4, -3, 1, 1, 0} &&
+           p.tail.bass_drc.bands[0] == nuv::BassDrcBand{})},
+    {"ceqt", with_ramp({2, 155}, 310, -150),
+     HOLDS(tail.complex_equalizer.channels[1].exponent == 5 &&
+           p.tail.complex_equalizer.channels[1].block[153] == 159 &&
+           !p.tail.complex_equalizer.channels[2].active)},
+    {"dmc", {1, 2, 3, 4}, nullptr},
+    {"gebs",
+     {2, 100, 1000, 5, 999},
+     HOLDS(tail.graphic_equalizer.gains[0] == 5 && p.tail.graphic_equalizer.gains[19] == 576)},
+    {"hvrc",
+     {50, 9000, 9000, 9000, 1, 0, 1, 2},
+     HOLDS(virtualizer.headphone_config.selectors[2] == 2)},
+    {"iebs", {1, 100, -7}, HOLDS(volume.ieq_gains[19] == -7)},
+    {"pobs", with_ramp({1, 1000}, 12, 1), HOLDS(process_optimizer.channels[11].gains[0] == 12)},
+    {"rssa", with_ramp({5, 6}, 30, -40),
+     HOLDS(tail.regulator.sibilance_count == 4 && p.tail.regulator.sibilance_amounts[3][5] == -17)},
+    {"svrc",
+     {50, 9000, 9000, 9000, 1, 0, 1, 1},
+     HOLDS(virtualizer.speaker_config.selectors[2] == 1)},
+    {"vbct",
+     {0, 999, -9999, 999, 999, 9999, 0},
+     HOLDS(inline_bass.compressor ==
+           nuv::BassCompressorParams{false, 384, -1600, 128, 192, 1000, 1})},
+    {"vbhb", {1, 2, 3, 4, 5, -999}, HOLDS(inline_bass.hybrid_gains[5] == -480)},
+    {"vbhg", {1, 2, -999}, HOLDS(fft_bass.subgains[2] == -480)},
+    {"vbhm", {1, 2, 3, -9999}, HOLDS(inline_bass.harmonic_gains[3] == -2080)},
+    {"vbmf", {999, 400}, HOLDS(fft_bass.mix_low == 375 && p.fft_bass.mix_high == 400)},
+    {"vbmx", {10, 9999}, HOLDS(inline_bass.mix_low == 10 && p.inline_bass.mix_high == 1500)},
+    {"vbsf", {0, 999}, HOLDS(fft_bass.source_low == 30 && p.fft_bass.source_high == 270)},
+};
+
+// These take further values too.
+const List kOpenLists[] = {
+    {"arsa",
+     {2, 5, 6, 7},
+     HOLDS(tail.regulator.stress_count == 2 && p.tail.regulator.stress_amounts[1] == 6)},
+    {"dom", {1, 1, 0}, HOLDS(output.mode == NUV_TVOX_MODE_HEADPHONE)},
+    {"drcm", with_ramp({}, 17, -31), nullptr},
+    {"vcbf", {1, 2}, nullptr},
+    {"vcnb", {3}, nullptr},
+};
+
+std::map<std::string, Values> valid_lists()
+{
+    std::map<std::string, Values> lists;
+    for (const Scalar& scalar : kScalars) lists[scalar.code] = {scalar.low, 9};
+    for (const List& list : kFixedLists) lists[list.code] = list.values;
+    for (const List& list : kOpenLists) lists[list.code] = list.values;
+    return lists;
+}
+
+TEST(SetParam, EachScalarHasItsOwnSlotDefaultAndRange)
+{
+    // These replace or ignore a value outside their range.
+    const std::string unclamped = "dhfm hvm svm vbm";
+    Wrapper wrapper;
+    for (const Scalar& scalar : kScalars) {
+        SCOPED_TRACE(scalar.code);
+        const auto stored_after = [&](int value) {
+            EXPECT_EQ(wrapper.set(scalar.code, {value}), kOk);
+            return scalar.stored(wrapper.params());
+        };
+        EXPECT_NEAR(scalar.stored(wrapper.params()), scalar.initial, 0.01);
+        EXPECT_NEAR(stored_after(scalar.low), scalar.low, 0.01);
+        EXPECT_NEAR(stored_after(scalar.high), scalar.high, 0.01);
+        if (unclamped.find(scalar.code) != std::string::npos) continue;
+        EXPECT_NEAR(stored_after(scalar.high + 1), scalar.high, 0.01);
+        // -1 is a large number to an unsigned setter and "on" to a switch.
+        if (scalar.low != 0) {
+            EXPECT_NEAR(stored_after(scalar.low - 1), scalar.low, 0.01);
+        }
+    }
+}
+
+TEST(SetParam, ListsReachTheirSettersOnlyInTheRightLength)
+{
+    Wrapper wrapper;
+    for (const List& list : kFixedLists) {
+        EXPECT_EQ(wrapper.set(list.code, with_ramp(list.values, 1, 0)), kBadValue) << list.code;
+    }
+    EXPECT_EQ(wrapper.cached(), 0u);
+    for (const std::span<const List> lists :
+         {std::span<const List>(kFixedLists), std::span<const List>(kOpenLists)}) {
+        for (const List& list : lists) {
+            EXPECT_FALSE(list.probe != nullptr && list.probe(wrapper.params())) << list.code;
+            EXPECT_EQ(wrapper.set(list.code, list.values), kOk) << list.code;
+            EXPECT_TRUE(list.probe == nullptr || list.probe(wrapper.params())) << list.code;
+        }
+    }
+}
+
+TEST(SetParam, SaysWhyItRefuses)
+{
+    struct Case {
+        const char* code;
+        Values values;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"vol", {}, "setParam: Invalid input argument!"},
+        {"vbhg", {1, 2, 3, 4}, "Invalid values length 4 for parameter vbhg!"},
+        {"dmc", {1}, "Invalid values length 1 for parameter 6516068!"},
+        {"gebs", {INT_MIN}, "length 1 for parameter gebs with nBands 2147483648!"},
+        {"aobs", {7, -1}, "length 2 for parameter aobs with nBands 7 and channels -1!"},
+        {"aobs", {65536, 65535}, "with nBands 65536 and channels 65535!"},
+        {"arsa", {-1}, "length 1 for parameter arsa with nChs -1!"},
+        {"ceqt", {0}, "ceqt with channels 0 and nParams(gains plus headroom) 0!"},
+        {"rssa", {0, 5}, "rssa with channels 0 and ap_amounts 5!"},
+    };
+    Wrapper wrapper;
+    for (const Case& c : cases) {
+        EXPECT_EQ(wrapper.set(c.code, c.values), kBadValue) << c.code;
+        EXPECT_TRUE(wrapper.log.contains(c.message)) << c.message;
+    }
+    const test::ScopedProperty level("persist.vendor.korva.loglevel", "4");
+    EXPECT_EQ(wrapper.setParam(nuvParamCode("vol"), nullptr, 3), kBadValue);
+    EXPECT_TRUE(wrapper.log.contains("Test: setParam(vol = {no values})"));
+    EXPECT_EQ(wrapper.set("none", {1, 2, 3}), kUnknownParameter);
+    EXPECT_TRUE(wrapper.log.contains("setParam(none = #3[1 ... 3])"));
+    EXPECT_EQ(wrapper.cached(), 0u);
+}
+
+TEST(SetParam, LimitedProcessingKeepsFeaturesOff)
+{
+    const std::string off = "qvme rvse bexe vbm qvle poon aron ngon aoon beon ceon deon geon ieon";
+    Wrapper wrapper(false, false);
+    EXPECT_FALSE(wrapper.params().upmix.surround_decoder_enable);
+    EXPECT_TRUE(wrapper.params().tail.regulator.enable);
+    for (const Scalar& scalar : kScalars) {
+        wrapper.set(scalar.code, {scalar.high});
+        const bool stays_off = off.find(scalar.code) != std::string::npos;
+        EXPECT_NEAR(scalar.stored(wrapper.params()), stays_off ? 0 : scalar.high, 0.01)
+            << scalar.code;
+    }
+    wrapper.set("dom", {1, 1, 0});
+    EXPECT_EQ(wrapper.params().output.mode, NUV_TVOX_MODE_STEREO);
+}
+
+// Lists are mostly valid ones with values replaced, so that many get past the length check.
+TEST(SetParam, SurvivesHostileListsAndStillProcesses)
+{
+    constexpr int kExtremes[] = {0, 1, -1, 2, 6, 12, 13, 21, 155, 65536, INT_MAX, INT_MIN};
+    const test::ScopedProperty level("persist.vendor.korva.loglevel", "0");
+    test::Random random(7);
+    Wrapper wrapper;
+    wrapper.configure(48000, kMask5_1_2, kMaskStereo);
+    TqsBufferProvider in;
+    TqsBufferProvider out;
+    in.configure(512, AUDIO_FORMAT_PCM_FLOAT, kMask5_1_2);
+    out.configure(512, AUDIO_FORMAT_PCM_FLOAT, kMaskStereo);
+    std::ranges::copy(test::noise(8 * 512, 0.5), static_cast<float*>(in.data()));
+
+    const std::map<std::string, Values> lists = valid_lists();
+    for (int round = 0; round < 200; ++round) {
+        for (auto [code, values] : lists) {
+            if (random.between(0, 3) == 0) values.resize(random.between(0, 30));
+            for (int& value : values) {
+                if (random.between(0, 2) == 0) value = kExtremes[random.between(0, 11)];
+            }
+            values.shrink_to_fit();
+            const int result = wrapper.set(code, values);
+            ASSERT_TRUE(result == kOk || result == kBadValue) << code;
+        }
+        ASSERT_EQ(wrapper.process(&in, &out), kOk);
+        const std::span samples(static_cast<const float*>(out.data()), 2 * 512);
+        ASSERT_TRUE(std::ranges::all_of(samples, [](float x) { return std::abs(x) <= 1; }))
+            << round;
+    }
+}
+
+TEST(GetParam, GivesTheVersionAndTheVisualiserBands)
+{
+    Wrapper wrapper;
+    Values values;
+    const auto get = [&](const char* code, int count) {
+        values = Values(std::max(count, 1));
+        return wrapper.getParam(nuvParamCode(code), values.data(), &count);
+    };
+    EXPECT_EQ(get("ver", 4), kBadValue);
+    EXPECT_EQ(get("ver", -1), kBadValue);
+    ASSERT_EQ(get("ver", 5), kOk);
+    EXPECT_STREQ(reinterpret_cast<const char*>(values.data()), "NUV2vVANTRO v1.6.1");
+    EXPECT_EQ(get("vnbs", 62), kBadValue);
+    ASSERT_EQ(get("vnbs", 61), kOk);
+    EXPECT_EQ(std::tuple(values[0], values[1], values[20]), std::tuple(20, 47, 19688));
+    EXPECT_EQ(get("vol", 1), kBadValue);
+    EXPECT_TRUE(wrapper.log.contains("parameter vol is NOT retrievable!"));
+}
+
+TEST(DumpParams, WritesEveryCodeInIntegerOrder)
+{
+    Wrapper wrapper;
+    std::map<int, std::string> lines;
+    for (const auto& [code, values] : valid_lists()) {
+        wrapper.set(code, {0});
+        ASSERT_EQ(wrapper.set(code, values), kOk) << code;
+        std::string& line = lines[nuvParamCode(code)] = code;
+        for (size_t i = 0; i < values.size(); ++i)
+            line += (i == 0 ? "=" : ",") + std::to_string(values[i]);
+    }
+    ASSERT_EQ(lines.size(), 87u);
+    std::string expected;
+    for (const auto& entry : lines) expected += entry.second + "\n";
+
+    const std::string path = testing::TempDir() + std::to_string(getpid()) + kDecoderParamsFile;
+    EXPECT_EQ(wrapper.dumpParams(path.c_str()), kOk);
+    EXPECT_FALSE(std::ifstream(path)) << "not asked for";
+
+    const test::ScopedProperty targets(kDumpProperty, "3");
+    EXPECT_EQ(wrapper.dumpParams(path.c_str()), kOk);
+    EXPECT_EQ((std::ostringstream() << std::ifstream(path).rdbuf()).str(), expected);
+    EXPECT_EQ(expected.rfind("dea=0,9\n", 0), 0u) << "three letters make a smaller number";
+    EXPECT_TRUE(
+        wrapper.log.contains("AProcessor: ZEPDecoder_AProcessor dumpParams(vbsf = #2[0, 999])"));
+    std::remove(path.c_str());
+
+    EXPECT_EQ(wrapper.dumpParams("/no/such/folder/file"), kBadValue);
+    EXPECT_EQ(wrapper.dumpParams("/dev/full"), kOk);
+    EXPECT_TRUE(wrapper.log.contains("dumpParams() Error on dumping NUV parameter vol?"));
+}
+
+TEST(DumpParams, CutsALongListIntoLines)
+{
+    Wrapper wrapper;
+    EXPECT_EQ(wrapper.set("ceqt", with_ramp({1, 155}, 155, 2)), kOk);
+    EXPECT_TRUE(wrapper.log.contains("AProcessor: Effect dumpParams(ceqt = #157[1, 155, 2, "));
+    EXPECT_TRUE(wrapper.log.contains("78, 79,\nAProcessor:   ceqt continue:     80, 81, "));
+    EXPECT_TRUE(wrapper.log.contains("155, 156,])\n"));
+    EXPECT_EQ(wrapper.set("ceqt", {0, 155}), kOk);
+    EXPECT_TRUE(wrapper.log.contains("Effect dumpParams(ceqt = #2[0, 155,])\n"));
+}
+
+}  // namespace
