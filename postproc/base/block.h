@@ -27,13 +27,16 @@ struct VisualiserInput {
     BandValues levels{};
 };
 
+inline constexpr float kNoWeightFloor = -1;
+
 struct Block {
     const InstanceConfig& config;
     const RateConfig& rate;
     const Params& params;  // committed
     const CallInput& call;
-    // These two outlive the block.
+    // These three outlive the block.
     ContentSteering& steering;
+    float& leveler_weight_floor;  // from the content analysis, or kNoWeightFloor
     Meters& meters;
 
     // Work memory of any contents. A stage carves from a copy, so the next one has it all again.

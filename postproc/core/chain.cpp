@@ -78,6 +78,7 @@ void chain_commit(Chain& chain, const ParamChange& change)
 void chain_reset(Chain& chain)
 {
     chain.steering = {};
+    chain.leveler_weight_floor = kNoWeightFloor;
     chain.meters = {};
     chain.for_each_stage([&](auto& stage) { stage.reset(chain.config); });
 }
@@ -105,6 +106,7 @@ nuv_tvox_mi_metadata chain_process(Chain& chain, const Params& params, const Cal
                     .params = params,
                     .call = call,
                     .steering = chain.steering,
+                    .leveler_weight_floor = chain.leveler_weight_floor,
                     .meters = chain.meters,
                     .scratch = stage_scratch,
                     .stereo_snapshot = buffers.stereo_snapshot};

@@ -17,6 +17,7 @@ namespace nuv {
 struct Chain {
     InstanceConfig config;
     ContentSteering steering;
+    float leveler_weight_floor;
     Meters meters;
 
     // In the order of the signal.
