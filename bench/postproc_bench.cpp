@@ -1,0 +1,53 @@
+// The post-processor on the component's road: QMF-domain input to interleaved 16-bit PCM.
+#include <benchmark/benchmark.h>
+
+#include <vector>
+
+#include "bench/real_time.h"
+#include "tests/support/postproc_rig.h"
+
+namespace {
+
+constexpr uint32_t kSlotsPerFrame = 24;
+constexpr size_t kFrameLength = size_t{kSlotsPerFrame} * test::QmfAudio::kBands;
+constexpr size_t kFrames = 8;
+
+using Configure = void (*)(nuv_tvox_state*);
+
+void postproc(benchmark::State& state, uint32_t layout, Configure configure)
+{
+    const nuv_tvox_init_info info = test::default_info();
+    test::Instance instance(info);
+    nuv_tvox_pregain_set(instance, -384);
+    nuv_tvox_system_gain_set(instance, 384);
+    configure(instance);
+
+    test::QmfAudio audio(test::noise_channels(layout & 0xF, kFrames * kFrameLength, 0.2 / 16));
+    std::vector<std::byte> scratch(nuv_tvox_query_scratch(&info));
+    std::vector<int16_t> pcm(NUV_TVOX_MAX_CHANNELS * kFrameLength);
+    void* channels[NUV_TVOX_MAX_CHANNELS];
+    for (size_t channel = 0; channel < std::size(channels); ++channel)
+        channels[channel] = &pcm[channel];
+
+    uint32_t slot = 0;
+    for (auto _ : state) {
+        const uint32_t count = nuv_tvox_prepare_cqmf(instance, audio.window(slot, kSlotsPerFrame),
+                                                     layout, nullptr, nullptr, nullptr, nullptr);
+        const tqs_buffer output{count, count, TQS_DATA_INT16, channels};
+        nuv_tvox_process(instance, &output, scratch.data());
+        slot = (slot + kSlotsPerFrame) % audio.slots();
+    }
+    bench::report_real_time(state, kFrameLength / 48000.0);
+}
+
+void defaults(nuv_tvox_state*) {}
+
+void to_5_1_2(nuv_tvox_state* instance)
+{
+    nuv_tvox_output_mode_set(instance, NUV_TVOX_MODE_5_1_2, 0, nullptr);
+}
+
+BENCHMARK_CAPTURE(postproc, 5_1_2_to_stereo, NUV_TVOX_LAYOUT_5_1_2, defaults);
+BENCHMARK_CAPTURE(postproc, 5_1_2_to_5_1_2, NUV_TVOX_LAYOUT_5_1_2, to_5_1_2);
+
+}  // namespace
