@@ -103,12 +103,13 @@ ZEP_INLINE V min(V a, V b)
 }
 
 // The extrema of IEEE 754, which order -0 below +0. The _nan ones return NaN when either operand
-// is NaN, the _num ones only when both are.
+// is NaN, the _num ones only when both are. They also take double.
 template <class V>
 ZEP_INLINE V min_nan(V a, V b)
 {
     // The two agree but for zeros and NaN, where the sign bit or the NaN of either one wins.
-    using Bits = std::conditional_t<lanes<V> == 1, int32_t, decltype(a < b)>;
+    using Word = std::conditional_t<std::is_same_v<V, double>, int64_t, int32_t>;
+    using Bits = std::conditional_t<std::is_floating_point_v<V>, Word, decltype(a < b)>;
     return __builtin_bit_cast(
         V, __builtin_bit_cast(Bits, min(a, b)) | __builtin_bit_cast(Bits, min(b, a)));
 }

@@ -108,10 +108,7 @@ TQS_DEFINE_FORMS(void, CLmacCLCLU, tqs_cplx* sum, const tqs_cplx* a, const tqs_c
 
 TQS_DEFINE_FORMS(void, CLmacCLLU, tqs_cplx* sum, const tqs_cplx* in, float gain, uint32_t n)
 {
-    const auto add = [gain]<class V>(V x, V old) {
-        return simd::fma(x, simd::splat<V>(gain), old);
-    };
-    map_parts(sum, n, add, in, sum);
+    add_scaled(floats(sum), floats(in), gain, size_t{2} * n);
 }
 
 TQS_DEFINE_FORMS(void, CLmixCLCLSSU, tqs_cplx* out, const tqs_cplx* a, const tqs_cplx* b,

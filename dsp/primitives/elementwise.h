@@ -40,4 +40,13 @@ ZEP_INLINE void scale(float* out, const float* in, float gain, size_t count)
         out, count, [gain](auto x) { return x * gain; }, in);
 }
 
+// sum[i] = fma(in[i], gain, sum[i])
+ZEP_INLINE void add_scaled(float* sum, const float* in, float gain, size_t count)
+{
+    const auto add = [gain]<class V>(V x, V old) {
+        return simd::fma(x, simd::splat<V>(gain), old);
+    };
+    map(sum, count, add, in, sum);
+}
+
 }  // namespace tqs

@@ -6,11 +6,18 @@
 #include "common/carver.h"
 #include "zepdec/dsp/forms.h"
 
+// Makes the function declared before it a second name for `function`, which the same file defines.
+#if defined(__clang__)
+#define TQS_ALIAS_OF(function) __attribute__((alias(#function)))
+#else
+// GCC finds out that the function cannot throw, and wants its alias to say so.
+#define TQS_ALIAS_OF(function) __attribute__((nothrow, alias(#function)))
+#endif
+
 // Heads the one body of an operation whose two forms compute the same values. Unaligned vector
-// access costs nothing extra on our targets, so the strict form is a second name for it.
-#define TQS_DEFINE_FORMS(result, name, ...)                    \
-    ZEP_API result TQS_##name##_strict(__VA_ARGS__)            \
-        __attribute__((nothrow, alias("tqs_" #name "_flex"))); \
+// access costs nothing extra on our targets, so the strict form needs no code of its own.
+#define TQS_DEFINE_FORMS(result, name, ...)                                          \
+    ZEP_API result TQS_##name##_strict(__VA_ARGS__) TQS_ALIAS_OF(tqs_##name##_flex); \
     result tqs_##name##_flex(__VA_ARGS__)
 
 namespace tqs {
