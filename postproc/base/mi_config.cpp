@@ -121,8 +121,9 @@ MiConfigError NUV_TVOX_PVT_mi_config_check(const nuv_tvox_mi_config& config)
     if (!is_one_to(config.downmix_mode, 2)) return MiConfigError::downmix_mode;
     if (config.window_frames > kMaxWindowFrames) return MiConfigError::window;
     if (!is_one_to(config.input_mode, Config::kHybridInput)) return MiConfigError::input_mode;
-    if (const MiConfigError error = check_profile(config); error != MiConfigError::none)
+    if (const MiConfigError error = check_profile(config); error != MiConfigError::none) {
         return error;
+    }
     if (config.classifier_period == 0 || config.classifier_period >= config.window_frames / 2) {
         return MiConfigError::classifier_period;
     }

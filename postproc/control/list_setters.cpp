@@ -16,8 +16,9 @@ template <size_t Size>
 void set_list(PendingEdit& edit, std::array<int32_t, Size>& slots, uint32_t count,
               const int32_t* values, Range<int32_t> range)
 {
-    for (size_t i = 0; i < std::min<size_t>(count, Size); ++i)
+    for (size_t i = 0; i < std::min<size_t>(count, Size); ++i) {
         edit.set(slots[i], range.clamp(values[i]));
+    }
 }
 
 // Empty when the row's four levels are out of order.
@@ -55,8 +56,9 @@ nuv_tvox_adv_render_config to_render_config(const uint32_t* values)
         static_cast<float>(kSizeRange.low) / static_cast<float>(config.size) * kUnityQ15;
     for (int32_t& ratio : config.ratios) {
         ratio = kRatioRange.clamp(static_cast<int32_t>(*values++));
-        if (ratio * config.size < kSizeRange.low * kUnityQ15)
+        if (ratio * config.size < kSizeRange.low * kUnityQ15) {
             ratio = zep::saturate<int16_t>(std::lrint(least_ratio));
+        }
     }
     config.flag = *values++ != 0;
     for (uint32_t& selector : config.selectors) selector = std::min(*values++, kLastSelector);
@@ -99,8 +101,9 @@ void nuv_tvox_bass_mbdrc_tuning_set(nuv_tvox_state* state, const int32_t* const*
 {
     PendingEdit edit(*state, ParamGroup::bass_mbdrc);
     for (BassDrcBand& slot : state->pending.tail.bass_drc.bands) {
-        if (const std::optional<BassDrcBand> band = to_bass_drc_band(*rows++))
+        if (const std::optional<BassDrcBand> band = to_bass_drc_band(*rows++)) {
             edit.set(slot, *band);
+        }
     }
 }
 

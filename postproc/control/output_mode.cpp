@@ -26,8 +26,9 @@ OutputMode feasible_mode(const InstanceConfig& config, uint32_t wanted, bool has
 {
     if (wanted >= kOutputModes) return NUV_TVOX_MODE_STEREO;
     const auto mode = static_cast<OutputMode>(wanted);
-    if (!has_matrix && output_mode_channels(mode) > config.max_channels)
+    if (!has_matrix && output_mode_channels(mode) > config.max_channels) {
         return NUV_TVOX_MODE_STEREO;
+    }
     return config.has_virtualizers() ? mode : without_virtualizer(mode);
 }
 

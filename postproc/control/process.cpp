@@ -106,8 +106,9 @@ uint32_t prepare(nuv_tvox_state& state, CallInput next, const SideInput& side)
     }
     next.steering = to_steering(side.mi);
     if (side.drc != nullptr) next.drc_profile = *side.drc;
-    if (side.orientation != nullptr)
+    if (side.orientation != nullptr) {
         std::copy_n(side.orientation, next.orientation.size(), next.orientation.begin());
+    }
 
     const CallInput previous = std::exchange(state.call, next);
     const bool layout_changed = next.layout != previous.layout;
@@ -135,8 +136,9 @@ uint32_t nuv_tvox_prepare(nuv_tvox_state* state, uint32_t blocks, const tqs_buff
                           const nuv_tvox_downmix_config* downmix, const nuv_tvox_drc_profile* drc,
                           const int32_t* orientation)
 {
-    if (input->data_type < TQS_DATA_NATIVE || input->data_type > TQS_DATA_DOUBLE)
+    if (input->data_type < TQS_DATA_NATIVE || input->data_type > TQS_DATA_DOUBLE) {
         return refuse(*state);
+    }
     CallInput call;
     call.pcm = *input;
     call.blocks = blocks;

@@ -236,8 +236,9 @@ const Nuv2Process::MixMatrix* Nuv2Process::getMixMatrix(int mode) const
 // Limited processing overrules "dom" in the instance, but leaves `mProcessingMode` as chosen.
 void Nuv2Process::keepStereoPlain()
 {
-    if (mOutChannelMask == kMaskStereo)
+    if (mOutChannelMask == kMaskStereo) {
         nuv_tvox_output_mode_set(mInstance, NUV_TVOX_MODE_STEREO, 0, nullptr);
+    }
 }
 
 // The adaptive virtualizer is for stereo content only.
@@ -284,8 +285,9 @@ int Nuv2Process::process(BufferProvider* in, BufferProvider* out)
 int Nuv2Process::processQmf(clvec_buffer* in, BufferProvider* out, int drcIndex)
 {
     ZEP_LOGVV("%s() start", __func__);
-    if (mProcessCount % kCallsPerProgressMessage == 0)
+    if (mProcessCount % kCallsPerProgressMessage == 0) {
         ZEP_LOGD("%s() called [%u] times", __func__, mProcessCount);
+    }
     ++mProcessCount;
 
     if (!hasInstance(__func__) || !holdsWholeBlocks(__func__, out->frames(), kQmfBlockFrames) ||

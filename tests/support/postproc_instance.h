@@ -39,8 +39,9 @@ private:
 inline Channels noise_channels(size_t channels, size_t length, double peak)
 {
     Channels noises;
-    for (size_t channel = 0; channel < channels; ++channel)
+    for (size_t channel = 0; channel < channels; ++channel) {
         noises.push_back(noise(length, peak, channel + 1));
+    }
     return noises;
 }
 

@@ -137,6 +137,13 @@ ZEP_API void nuv_tvox_advanced_headphone_virtualizer_rendering_config_set(nuv_tv
 ZEP_API void nuv_tvox_advanced_speaker_virtualizer_rendering_config_set(nuv_tvox_state* state,
                                                                         const uint32_t* config);
 
+// Replaces the advanced virtualizer's tables by those of a tuning blob: 16-bit values, one per
+// word, whose header gives its length. Null restores the built-in tables. A blob that is damaged,
+// too large or for another sample rate leaves the tables as they are. Unlike every other setter
+// this one rewrites what processing reads, so it must not overlap a prepare or process call.
+ZEP_API void nuv_tvox_advanced_headphone_virtualizer_tuning_set(nuv_tvox_state* state,
+                                                                const int32_t* blob);
+
 // Elevation cues on the front and the rear height pair: 0 off, 1 mild, 2 strong [0]. Any other
 // value counts as 0.
 ZEP_API void nuv_tvox_height_filter_mode_set(nuv_tvox_state* state, uint32_t mode);

@@ -320,8 +320,9 @@ TEST(DumpParams, WritesEveryCodeInIntegerOrder)
         wrapper.set(code, {0});
         ASSERT_EQ(wrapper.set(code, values), kOk) << code;
         std::string& line = lines[nuvParamCode(code)] = code;
-        for (size_t i = 0; i < values.size(); ++i)
+        for (size_t i = 0; i < values.size(); ++i) {
             line += (i == 0 ? "=" : ",") + std::to_string(values[i]);
+        }
     }
     ASSERT_EQ(lines.size(), 87u);
     std::string expected;

@@ -139,13 +139,15 @@ void expect_round_trip(audio_format_t format, double full_scale)
     Pcm in(kFrames, kMaskStereo, format);
     Pcm out(kFrames, kMaskStereo, format);
     const test::Signal noise = test::noise(2 * kFrames, 0.25);
-    for (size_t i = 0; i < noise.size(); ++i)
+    for (size_t i = 0; i < noise.size(); ++i) {
         static_cast<Sample*>(in.data())[i] = static_cast<Sample>(noise[i] * full_scale);
+    }
     ASSERT_EQ(wrapper.process(&in, &out), kOk);
 
     test::Signal result(noise.size());
-    for (size_t i = 0; i < result.size(); ++i)
+    for (size_t i = 0; i < result.size(); ++i) {
         result[i] = static_cast<float>(static_cast<Sample*>(out.data())[i] / full_scale);
+    }
     const test::Match fit = test::match(result, noise, 2 * 512);
     EXPECT_NEAR(fit.gain, 1.0005, 0.001) << format;
     EXPECT_LT(fit.residual_db, -60) << format;

@@ -25,9 +25,10 @@ public:
     {
         return setParam(korva::nuvParamCode(name), values.data(), static_cast<int>(values.size()));
     }
+    using Nuv2Process::configure;
     int configure(int rate, unsigned in_mask, unsigned out_mask)
     {
-        return Nuv2Process::configure(0, rate, AUDIO_FORMAT_DEFAULT, in_mask, out_mask);
+        return configure(0, rate, AUDIO_FORMAT_DEFAULT, in_mask, out_mask);
     }
 
     const nuv_tvox_state& state() const { return *instance(); }
