@@ -45,7 +45,6 @@ constexpr auto kLevels = [] {
 
 // The mantissa is the sum of a symmetric and an asymmetric term, one of which is zero.
 struct MantissaStep {
-    uint16_t next_phase;
     uint16_t level_row;
     uint16_t fraction_mask;
     uint8_t code_shift;
@@ -54,28 +53,37 @@ struct MantissaStep {
     uint8_t code_window;  // the entry that holds this mantissa's code
 };
 
-// A phase counts the used members of the three groups as a mixed-radix number, in table rows.
+// A phase counts the used members of the three groups as a mixed-radix number.
 constexpr int kPhases = 3 * 3 * 2;
 constexpr int kSpareWindow = kGroupedBaps.size();
+
+// Where a mantissa stands in its group, and the phase that it leaves behind.
+struct GroupPlace {
+    int window = kSpareWindow;
+    int member = 0;
+    int next_phase = 0;
+};
+
+constexpr GroupPlace place_of(int phase, int bap)
+{
+    int radix = 1;
+    for (int group = 0; group < kSpareWindow; ++group) {
+        const int members = kSymmetricQuantisers[kGroupedBaps[group]].members;
+        const int member = phase / radix % members;
+        if (bap == kGroupedBaps[group]) {
+            return {group, member, phase + ((member + 1) % members - member) * radix};
+        }
+        radix *= members;
+    }
+    return {.next_phase = phase};
+}
 
 constexpr MantissaStep make_step(int phase, int bap)
 {
     const int code_bits = zep_omc_int_qntztab[bap];
-    int member = 0;
-    int window = kSpareWindow;
-    int radix = 1;
-    for (int group = 0; group < kSpareWindow; ++group) {
-        const int members = kSymmetricQuantisers[kGroupedBaps[group]].members;
-        if (bap == kGroupedBaps[group]) {
-            window = group;
-            member = phase / radix % members;
-            phase += ((member + 1) % members - member) * radix;
-        }
-        radix *= members;
-    }
+    const auto [window, member, next_phase] = place_of(phase, bap);
     const bool is_symmetric = bap < kFirstAsymmetricBap;
-    return {.next_phase = static_cast<uint16_t>(phase * kBapCount),
-            .level_row = static_cast<uint16_t>(is_symmetric ? level_row(bap, member) : 0),
+    return {.level_row = static_cast<uint16_t>(is_symmetric ? level_row(bap, member) : 0),
             .fraction_mask = zep_omc_int_gbl_msktab[is_symmetric ? 0 : code_bits],
             .code_shift = static_cast<uint8_t>(kWordBits - (is_symmetric ? code_bits : 0)),
             .bits = static_cast<uint8_t>(member == 0 ? code_bits : 0),
@@ -86,6 +94,12 @@ constexpr MantissaStep make_step(int phase, int bap)
 constexpr auto kSteps = zep::ct::table<MantissaStep, kPhases * kBapCount>(
     [](int index) { return make_step(index / kBapCount, index % kBapCount); });
 
+// Each bin waits for the phase of the one before. A table of bytes makes that wait a single load.
+constexpr auto kNextPhases = zep::ct::table<std::array<uint8_t, kPhases>, kBapCount>([](int bap) {
+    return zep::ct::table<uint8_t, kPhases>(
+        [bap](int phase) { return place_of(phase, bap).next_phase; });
+});
+
 // Works on copies, which the compiler can keep in registers.
 void read_mantissas(BinRange bins, const uint8_t* baps, MantissaGroups& groups, bs_cursor& cursor,
                     int16_t* mantissas)
@@ -94,8 +108,8 @@ void read_mantissas(BinRange bins, const uint8_t* baps, MantissaGroups& groups, 
     auto windows = groups.windows;
     uint32_t phase = groups.phase;
     for (int bin = bins.start; bin < bins.end; ++bin) {
-        const MantissaStep& step = kSteps[phase + baps[bin]];
-        phase = step.next_phase;
+        const MantissaStep& step = kSteps[phase * kBapCount + baps[bin]];
+        phase = kNextPhases[baps[bin]][phase];
         windows[step.new_window] = stream.peek_word();
         stream.position += step.bits;
         const uint32_t window = windows[step.code_window];
@@ -157,11 +171,12 @@ void zep_omc_int_mntd_skip(BinRange bins, const uint8_t* baps, MantissaGroups& g
                            bs_cursor& cursor)
 {
     int bits = 0;
+    uint32_t phase = groups.phase;
     for (int bin = bins.start; bin < bins.end; ++bin) {
-        const MantissaStep& step = kSteps[groups.phase + baps[bin]];
-        groups.phase = step.next_phase;
-        bits += step.bits;
+        bits += kSteps[phase * kBapCount + baps[bin]].bits;
+        phase = kNextPhases[baps[bin]][phase];
     }
+    groups.phase = phase;
     zep_omc_int_bsod_skip(cursor, bits);
 }
 
