@@ -250,6 +250,20 @@ TEST(SpectralExtension, BlendsInNoiseWithoutChangingTheLevel)
     EXPECT_NEAR(error_db(extension, copied), 0, 1);
 }
 
+TEST(SkipFields, CanBeFilledInAFinishedFrame)
+{
+    for (const StreamConfig& config : {with_metadata(ac3(2, 192)), with_metadata(eac3(2, 192))}) {
+        Frame frame = steady_frames(config, 1, 0.01)[0];
+        patch(frame.bytes, frame.skip_field_bit[2], Bytes{0xC3});
+        CoreFrontEnd front;
+        front.run(frame.bytes);
+        ASSERT_EQ(front.fed->decoded_blocks, kMaxBlocks);
+        omc::fed_blk& block = front.fed->blocks[2];
+        EXPECT_EQ(block.skipl, 1);
+        EXPECT_EQ(block.skip_cursor.read(8), 0xC3);
+    }
+}
+
 TEST(StockStreams, FillTheirBitRateAndDecodeToTheProgramme)
 {
     const std::pair<const char*, size_t> kinds[]{
