@@ -42,13 +42,14 @@ void decoder_core(benchmark::State& state, const char* kind, int output_acmod)
 // A low bit rate, at which an encoder would use every tool.
 void decoder_core_all_tools(benchmark::State& state, bool decorrelates)
 {
-    test::StreamWriter writer({.acmod = omc::kAcmod3_2,
-                               .lfe = true,
-                               .kbps = 256,
-                               .tools = {.dither = true,
-                                         .coupling = test::Coupling{},
-                                         .extension = test::SpectralExtension{0, 7, 7, 16},
-                                         .aht = test::AdaptiveTransform{}}});
+    test::StreamWriter writer(
+        {.acmod = omc::kAcmod3_2,
+         .lfe = true,
+         .kbps = 256,
+         .tools = {.dither = true,
+                   .coupling = test::Coupling{},
+                   .extension = test::SpectralExtension{.spxbegf = 7, .spxblnd = 16},
+                   .aht = test::AdaptiveTransform{}}});
     const test::Frames frames = writer.write_all(test::programme_channels(6, kFrames * 1536));
     decode(state, joined(frames), omc::kAcmod3_2, decorrelates);
 }

@@ -72,7 +72,13 @@ std::vector<Case> cases()
                             .fgaincod = {6, 6, 4, 1, 4, 4},
                             .deltas = {{3, 9, 1}, {20, 15, 6}},
                             .snroffststr = 2};
-    const SpectralExtension wrapping{2, 3, 7, 31, 14};
+    const SpectralExtension wrapping{.spxstrtf = 2, .spxbegf = 3, .spxattencod = 14};
+    const SpectralExtension wide{.spxstrtf = 1,
+                                 .spxbegf = 1,
+                                 .spxendf = 5,
+                                 .spxattencod = 3,
+                                 .channels = 0b01101,
+                                 .merged_subbands = 0b1'1101'1111'0000};
     return {
         {"ac3_dual_mono", ac3(0, 192)},
         {"ac3_mono", ac3(1, 96, {.chbwcod = 0})},
@@ -104,7 +110,8 @@ std::vector<Case> cases()
 
         {"enhanced_coupling",
          eac3(7, 384,
-              {.exponents = mixed_sets, .coupling = Coupling{1, 15, 0b10110, kAll, false, true}})},
+              {.exponents = mixed_sets,
+               .coupling = Coupling{.begin = 1, .channels = 0b10110, .enhanced = true}})},
         {"enhanced_coupling_stereo",
          eac3(2, 128,
               {.rematrixed_bands = kAll,
@@ -112,15 +119,13 @@ std::vector<Case> cases()
         {"extension_mono", eac3(1, 64, {.extension = SpectralExtension{}})},
         {"extension_with_notches",
          eac3(2, 128, {.exponents = mixed_sets, .rematrixed_bands = kAll, .extension = wrapping})},
-        {"extension_wide_bands",
-         eac3(7, 384,
-              {.extension = SpectralExtension{1, 1, 5, 31, 3, 0b01101, 0b1'1101'1111'0000}})},
+        {"extension_wide_bands", eac3(7, 384, {.extension = wide})},
         {"extension_over_coupling",
          eac3(7, 256,
               {.coupling = Coupling{.channels = 0b00111}, .extension = SpectralExtension{}})},
-        {"extension_over_enhanced_coupling",
-         eac3(2, 96,
-              {.coupling = Coupling{.enhanced = true}, .extension = SpectralExtension{0, 7}})},
+        {"extension_over_enhanced_coupling", eac3(2, 96,
+                                                  {.coupling = Coupling{.enhanced = true},
+                                                   .extension = SpectralExtension{.spxbegf = 7}})},
 
         {"aht_without_gains", eac3(1, 192, {.aht = AdaptiveTransform{0}})},
         {"aht_gain_2", eac3(2, 256, {.rematrixed_bands = kAll, .aht = AdaptiveTransform{1}})},

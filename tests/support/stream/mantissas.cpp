@@ -13,22 +13,11 @@ struct Quantiser {
     int group = 1;   // mantissas per code
 };
 
-constexpr std::array<Quantiser, 16> kQuantisers{{{0},
-                                                 {5, 3, 3},
-                                                 {7, 5, 3},
-                                                 {3, 7},
-                                                 {7, 11, 2},
-                                                 {4, 15},
-                                                 {5},
-                                                 {6},
-                                                 {7},
-                                                 {8},
-                                                 {9},
-                                                 {10},
-                                                 {11},
-                                                 {12},
-                                                 {14},
-                                                 {16}}};
+// clang-format off
+constexpr std::array<Quantiser, 16> kQuantisers{{
+    {0}, {5, 3, 3}, {7, 5, 3}, {3, 7}, {7, 11, 2}, {4, 15},
+    {5}, {6}, {7}, {8}, {9}, {10}, {11}, {12}, {14}, {16}}};
+// clang-format on
 
 // A code takes the place of its first mantissa and is completed as the others come.
 struct OpenGroup {
