@@ -12,7 +12,7 @@ namespace nuv {
 // A stage derives from this, hides the members it needs, and adds its per-block step, which takes
 // a `Block&`. The chain calls the members by name; nothing is virtual.
 struct Stage {
-    // Takes the stage's buffers from `memory`. A size query runs this on a chain of its own stack
+    // Takes the stage's buffers from `memory`. A size query runs this on a chain on the stack
     // with a dry carver, so it must only store the pointers, and large state belongs in carved
     // memory rather than in the stage. So does state that some configurations leave out.
     void lay_out(zep::Carver& /*memory*/, const InstanceConfig& /*config*/) {}

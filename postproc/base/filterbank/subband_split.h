@@ -6,8 +6,12 @@
 
 #include "postproc/base/dimensions.h"
 #include "zepdec/dsp/fft.h"
+#include "zepdec/dsp/hybrid.h"
 
 namespace nuv {
+
+// The DSP library's hybrid banks have this order of sub-bands when opened with these flags.
+inline constexpr uint32_t kHybridFlags = TQS_HYBRID_16_BANDS | TQS_HYBRID_VARIANT;
 
 struct nuv_tvox_split_filter {
     static constexpr unsigned kTaps = 11;

@@ -8,7 +8,6 @@
 namespace nuv {
 namespace {
 
-constexpr uint32_t kHybridFlags = TQS_HYBRID_16_BANDS | TQS_HYBRID_VARIANT;
 constexpr float kInputGain = 0.5f;
 
 unsigned delay_slots(const RateConfig& rate)

@@ -4,13 +4,12 @@
 
 #include "dsp/fft/pair_selection.h"
 #include "postproc/base/filterbank/modulated.h"
+#include "postproc/base/filterbank/subband_split.h"
 
 namespace nuv {
 namespace {
 
 using OutputStage = nuv_tvox_output_stage;
-
-constexpr uint32_t kHybridFlags = TQS_HYBRID_16_BANDS | TQS_HYBRID_VARIANT;
 
 std::span<float> carve_floats(zep::Carver& memory, size_t count)
 {

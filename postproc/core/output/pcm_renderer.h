@@ -30,7 +30,7 @@ public:
     }
 
     // What the regulators get to know of the last block. They do not react to the main limiter
-    // while the hearing protection is turning the signal down between them.
+    // while the hearing protection is on.
     LimiterGains limiter_gains() const
     {
         const LimiterGains gains = stage_->limiter_gains;
