@@ -2,9 +2,8 @@
 
 #include <algorithm>
 #include <bit>
-#include <memory>
-#include <new>
 
+#include "common/carver.h"
 #include "common/const_math.h"
 #include "dsp/cplx.h"
 #include "dsp/fft/half_spectrum.h"
@@ -32,9 +31,8 @@ constexpr uint32_t kLongest = 2048;
 constexpr uint32_t kComplexKinds = 0x0F;
 constexpr uint32_t kAllKinds = 0xFF;
 
-constexpr size_t kStateAlignment = 8;
 constexpr size_t kStateBytes = 47;
-static_assert(sizeof(TQS_fft_state) + kStateAlignment - 1 <= kStateBytes);
+static_assert(sizeof(TQS_fft_state) + zep::kRecordSlack <= kStateBytes);
 
 // The split table holds this many sines, then as many cosines, in steps of pi / kHalfTurn.
 constexpr int kQuarterTurn = 2048;
@@ -101,8 +99,8 @@ TQS_fft_state* TQS_fft_init(void* memory, uint32_t n, uint32_t flags)
         return std::has_single_bit(n) ? powers_of_two[std::countr_zero(n)]
                                       : others[non_power_of_two_index(n)];
     };
-    size_t space = kStateBytes;
-    return new (std::align(kStateAlignment, sizeof(TQS_fft_state), memory, space)) TQS_fft_state{
+    auto* state = zep::place_record<TQS_fft_state>(memory);
+    *state = {
         .fwd_scaled = choose(TQS_FFT_COMPLEX_FWD_SCALED | TQS_FFT_REAL_FWD_SCALED,
                              tqs_fft_cplx_fwd_scl, tqs_odd_fft_cplx_fwd_scl),
         .inv_scaled = choose(TQS_FFT_COMPLEX_INV_SCALED | TQS_FFT_REAL_INV_SCALED,
@@ -114,6 +112,7 @@ TQS_fft_state* TQS_fft_init(void* memory, uint32_t n, uint32_t flags)
         .n = n,
         .flags = flags,
     };
+    return state;
 }
 
 void TQS_fft_shutdown(TQS_fft_state* state)
