@@ -8,6 +8,11 @@
 
 namespace test {
 
+struct BitRange {
+    size_t first;
+    size_t end;
+};
+
 class BitString {
 public:
     // Appends the low `count` bits of `value`, most significant first.
@@ -51,6 +56,10 @@ public:
 
     BitString& pad_to_byte() { return put(0, -size_ % 8); }
 
+    // Notes the range from `first` to the present end.
+    void mark_since(size_t first) { marks_.push_back({first, size_}); }
+    const std::vector<BitRange>& marks() const { return marks_; }
+
     bool operator[](size_t position) const
     {
         return (bytes_[position / 8] << position % 8 & 0x80) != 0;
@@ -62,6 +71,7 @@ public:
 private:
     std::vector<uint8_t> bytes_;
     size_t size_ = 0;
+    std::vector<BitRange> marks_;
 };
 
 }  // namespace test

@@ -89,10 +89,11 @@ public:
         write_exponent_sets();
         write_allocation();
         if (elements_.deltas) write_deltas();
-        if (const Bytes& skip = config_.skip_fields[index_];
-            elements_.skip_fields && bits_.flag(!skip.empty())) {
-            bits_.put(skip.size(), 9).append(skip);
-        }
+        if (!elements_.skip_fields) return;
+        const Bytes& skip = config_.skip_fields[index_];
+        const size_t skiple = bits_.size();
+        if (bits_.flag(!skip.empty())) bits_.put(skip.size(), 9).append(skip);
+        bits_.mark_since(skiple);
     }
 
 private:
@@ -292,11 +293,13 @@ void write_audio_frame(BitString& bits, const CodedFrame& frame)
 
     if (config.blocks == kMaxBlocks) bits.put(!tools.frmchexpstr, 1).flag(has_aht);
     bits.put(tools.snroffststr, 2);
-    for (const bool flag :
-         {has_transients, elements.blksw, elements.dithflag, elements.allocation_codes,
-          elements.fast_gains, elements.deltas, elements.skip_fields, has_notches}) {
+    for (const bool flag : {has_transients, elements.blksw, elements.dithflag,
+                            elements.allocation_codes, elements.fast_gains, elements.deltas}) {
         bits.flag(flag);
     }
+    bits.flag(elements.skip_fields);
+    bits.mark_since(bits.size() - 1);
+    bits.flag(has_notches);
     write_frame_strategies(bits, frame);
     if (has_aht && frame.runs.size() == 1) {
         if (frame.blocks[0].coupled) bits.flag(frame.uses_aht(kCouplingChannel));

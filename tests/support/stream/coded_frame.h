@@ -109,6 +109,10 @@ void write_audio_frame(BitString& bits, const CodedFrame& frame);
 // Ends with the block's skip field.
 void write_side_information(BitString& bits, const CodedFrame& frame, int block);
 
+// emdf_placement.cpp
+StreamConfig with_room_for_container(StreamConfig config);
+void insert_signed_container(Frame& frame, const StreamConfig& config);
+
 // A flag, and the code if there is one.
 inline void put_optional(BitString& bits, const OptionalCode& code, size_t width)
 {

@@ -1,4 +1,5 @@
 // syncinfo() and bsi() of AC-3 (ATSC A/52 with its annex D) and E-AC-3 (ETSI TS 102 366, annex E).
+// Fields that a container's signature leaves out are marked.
 #include <algorithm>
 #include <stdexcept>
 
@@ -47,6 +48,7 @@ void write_ac3_header(BitString& bits, const StreamConfig& config)
     const Metadata& metadata = config.metadata;
     bits.put(0, 16);  // crc1
     bits.put(config.fscod(), 2).put(frame_size_code(config.kbps), 6);
+    bits.mark_since(0);
     bits.put(metadata.downmix ? 6 : 8, 5);  // bsid
     bits.put(metadata.bsmod, 3).put(config.acmod, 3);
     if (has_three_fronts(config.acmod)) bits.put(metadata.cmixlev, 2);
@@ -55,16 +57,20 @@ void write_ac3_header(BitString& bits, const StreamConfig& config)
     bits.flag(config.lfe);
     for (int program = 0; program < config.programs(); ++program) {
         write_loudness(bits, metadata, program);
-        bits.put(0, 1);  // langcode
+        const size_t langcode = bits.size();
+        bits.put(0, 1);
         write_production(bits, config);
+        bits.mark_since(langcode);
     }
-    bits.put(0b11, 2);  // copyrightb, origbs
+    const size_t copyrightb = bits.size();
+    bits.put(0b11, 2).mark_since(copyrightb);  // with origbs
     // xbsi1e, or timecod1e of the ordinary syntax.
     if (const auto& levels = metadata.downmix; bits.flag(levels.has_value())) {
         bits.put(levels->dmixmod, 2).put(levels->ltrtcmixlev, 3).put(levels->ltrtsurmixlev, 3);
         bits.put(levels->lorocmixlev, 3).put(levels->lorosurmixlev, 3);
     }
     bits.put(0, 1);  // xbsi2e or timecod2e
+    if (!metadata.downmix) bits.mark_since(copyrightb + 2);
 }
 
 void write_channel_scales(BitString& bits, const MixingData& mixing)
@@ -125,7 +131,8 @@ void write_eac3_header(BitString& bits, const StreamConfig& config, bool starts_
     if (config.frame_words() > kLargestFrame) throw std::invalid_argument("the frame is too long");
     const bool has_six_blocks = config.blocks == kMaxBlocks;
     bits.put(static_cast<int>(config.type), 2).put(config.substreamid, 3);
-    bits.put(config.frame_words() - 1, 11).put(config.fscod(), 2);
+    bits.put(config.frame_words() - 1, 11).mark_since(0);
+    bits.put(config.fscod(), 2);
     bits.put(has_six_blocks ? 3 : config.blocks - 1, 2).put(config.acmod, 3).flag(config.lfe);
     bits.put(16, 5);  // bsid
     for (int program = 0; program < config.programs(); ++program) {
@@ -133,7 +140,9 @@ void write_eac3_header(BitString& bits, const StreamConfig& config, bool starts_
     }
     if (config.type == StreamType::dependent) put_optional(bits, config.chanmap, 16);
     write_mixing_metadata(bits, config);
+    const size_t infomdate = bits.size();
     write_informational_metadata(bits, config);
+    bits.mark_since(infomdate);
     if (config.type == StreamType::independent && !has_six_blocks) bits.flag(starts_six_blocks);
     if (config.type == StreamType::converted && (has_six_blocks || bits.flag(starts_six_blocks))) {
         bits.put(frame_size_code(config.kbps), 6);
@@ -151,7 +160,9 @@ void write_header(BitString& bits, const StreamConfig& config, bool starts_six_b
         write_ac3_header(bits, config);
     }
     const Bytes& addbsi = config.metadata.addbsi;
+    const size_t addbsie = bits.size();
     if (bits.flag(!addbsi.empty())) bits.put(addbsi.size() - 1, 6).append(addbsi);
+    bits.mark_since(addbsie);
 }
 
 }  // namespace test::stream

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "tests/support/signals.h"
+#include "tests/support/stream/emdf_writer.h"
 
 namespace test {
 
@@ -158,6 +159,8 @@ struct StreamConfig {
     CodingTools tools{};
     PerBlock<Bytes> skip_fields{};  // up to 511 bytes each
     Bytes auxiliary_data{};
+    // Signed for each frame, and placed behind what the fields above hold.
+    std::optional<EmdfContainer> emdf{};
 
     bool is_eac3() const { return syntax == Syntax::eac3; }
     int programs() const { return acmod == 0 ? 2 : 1; }

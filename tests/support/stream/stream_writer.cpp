@@ -60,9 +60,7 @@ void store_word(std::span<uint8_t> place, uint32_t word)
     place[1] = static_cast<uint8_t>(word);
 }
 
-}  // namespace
-
-Frame StreamWriter::write(const Spectra& coefficients)
+Frame encode(const StreamConfig& config, const Spectra& coefficients, bool starts_six_blocks)
 {
     CodedFrame coded = stream::plan_frame(config, coefficients);
     apply_joint_coding(coded);
@@ -70,8 +68,7 @@ Frame StreamWriter::write(const Spectra& coefficients)
     compute_masks(coded);
 
     BitString bits;
-    stream::write_header(bits, config, blocks_written_ % kMaxBlocks == 0);
-    blocks_written_ += config.blocks;
+    stream::write_header(bits, config, starts_six_blocks);
     const BitString tail = frame_tail(config.auxiliary_data);
     const size_t frame_bits = 16 * config.frame_words();
     const size_t room = frame_bits - std::min(frame_bits, bits.size() + tail.size());
@@ -90,9 +87,22 @@ Frame StreamWriter::write(const Spectra& coefficients)
         throw std::invalid_argument("the bit rate is too low");
     frame.bytes = bits.put(0, frame_bits - bits.size() - tail.size()).append(tail).bytes();
     renew_crcs(frame.bytes);
+    bits.mark_since(frame.audio_end_bit);
+    frame.editable = bits.marks();
     frame.decoded = undo_joint_coding(coded);
     frame.short_blocks = config.tools.short_blocks;
     for (BitSet& channels : frame.short_blocks) channels &= ~(kAll << config.full_channels());
+    return frame;
+}
+
+}  // namespace
+
+Frame StreamWriter::write(const Spectra& coefficients)
+{
+    const bool starts_six_blocks = blocks_written_ % kMaxBlocks == 0;
+    blocks_written_ += config.blocks;
+    Frame frame = encode(stream::with_room_for_container(config), coefficients, starts_six_blocks);
+    if (config.emdf) stream::insert_signed_container(frame, config);
     return frame;
 }
 

@@ -12,6 +12,7 @@
 #include <span>
 #include <vector>
 
+#include "tests/support/bit_string.h"
 #include "tests/support/signals.h"
 #include "tests/support/stream/mdct.h"
 #include "tests/support/stream/stream_config.h"
@@ -30,6 +31,7 @@ struct Frame {
     // Positions in bits from the sync word.
     PerBlock<size_t> skip_field_bit{};  // of the first byte, where a block has a skip field
     size_t audio_end_bit = 0;
+    std::vector<BitRange> editable{};  // what a container's signature leaves out
 };
 
 using Frames = std::vector<Frame>;
