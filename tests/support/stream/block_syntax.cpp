@@ -61,9 +61,9 @@ void write_frame_strategies(BitString& bits, const CodedFrame& frame)
     if (config.lfe) {
         for (const CodedBlock& block : frame.blocks) bits.flag(block.new_exponents());
     }
-    if (config.type == StreamType::independent) {
-        // convexpstr of every channel, or convexpstre = 0.
-        bits.put(0, config.blocks == kMaxBlocks ? 5 * channels : 1);
+    if (config.type == StreamType::independent &&
+        (config.blocks == kMaxBlocks || bits.flag(config.convexpstr.has_value()))) {
+        for (int i = 0; i < channels; ++i) bits.put(config.convexpstr.value_or(0), 5);
     }
 }
 
@@ -228,7 +228,9 @@ private:
         if (elements_.fast_gains && bits_.flag(tools_.fgaincod[index_] != kDefaultFastGain)) {
             write_channel_allocation(false, true);
         }
-        if (config_.type == StreamType::independent) bits_.put(0, 1);  // convsnroffste
+        if (config_.type == StreamType::independent) {
+            put_optional(bits_, config_.convsnroffst[index_], 10);
+        }
     }
 
     void write_allocation()

@@ -161,6 +161,10 @@ struct StreamConfig {
     Bytes auxiliary_data{};
     // Signed for each frame, and placed behind what the fields above hold.
     std::optional<EmdfContainer> emdf{};
+    // Aids for a conversion to AC-3, in independent E-AC-3. A frame of six blocks always sends a
+    // convexpstr, 0 by default.
+    OptionalCode convexpstr{};  // for every full-bandwidth channel
+    PerBlock<OptionalCode> convsnroffst{};
 
     bool is_eac3() const { return syntax == Syntax::eac3; }
     int programs() const { return acmod == 0 ? 2 : 1; }
