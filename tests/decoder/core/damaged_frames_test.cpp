@@ -72,6 +72,7 @@ TEST(DamagedFrames, GiveBoundedAudioAndLeaveTheDecoderUsable)
     constexpr int kRounds = 4000;
     const Frames seeds = seed_frames();
     CoreFrontEnd front;
+    CoreFrontEnd skipping;
     CoreOutput full(front);
     CoreOutput stereo(front, omc::kAcmod2_0, false);
     stereo.controls().drc.mode = omc::kDrcHeavy;
@@ -84,6 +85,11 @@ TEST(DamagedFrames, GiveBoundedAudioAndLeaveTheDecoderUsable)
     for (int round = 0; round < kRounds; ++round) {
         front.run(damaged(seeds[round % seeds.size()].bytes, random));
         decoded += front.fed->decoded_blocks > 0;
+        if (const int blocks = front.fed->decoded_blocks; blocks > 0) {
+            ASSERT_EQ(zep_omc_int_fed_pymquickaccess(blocks, front.frame, *skipping.fed), 0);
+            ASSERT_EQ(skipping.fed->audfrm.aux_span.first, front.fed->audfrm.aux_span.first)
+                << "round " << round;
+        }
         for (CoreOutput* output : {&full, &stereo}) {
             output->run();
             for (Signal& channel : output->pcm) {

@@ -20,7 +20,7 @@ namespace {
 
 using namespace omc;
 
-constexpr int kSnrOffset = 16 * 14 + 5;
+constexpr int kSnrOffset = 16 * 9 + 5;
 
 using Edit = std::function<void(StreamConfig&, int frame)>;
 
@@ -131,14 +131,16 @@ TEST_F(ReEncoder, KeepsEveryCoefficientWithinAQuantiserStep)
                     .rematrixed_bands = kAll,
                     .coupling = Coupling{2, 11, kAll, kAll, true},
                     .allocation = {0, 3, 2, 3, 4}},
-          .convexpstr = 31}},
+          .convexpstr = 31,
+          .convsnroffst = {330}}},
         {1393,
          {.acmod = 0,
           .kbps = 256,
           .sample_rate = 44100,
           .blocks = 3,
           .tools = {.chbwcod = 31, .deltas = {{3, 9, 1}}},
-          .convexpstr = 11}},
+          .convexpstr = 11,
+          .convsnroffst = {280}}},
         {1920,
          {.acmod = 5,
           .lfe = true,
@@ -149,7 +151,7 @@ TEST_F(ReEncoder, KeepsEveryCoefficientWithinAQuantiserStep)
                     .aht = AdaptiveTransform{}},
           .convexpstr = 20,
           .convsnroffst = {{{}, 200, {}, 300}}}},
-        {1280, {.acmod = 1, .kbps = 640, .convsnroffst = {1023}}},
+        {1280, {.acmod = 1, .kbps = 640, .tools = {.chbwcod = 30}, .convsnroffst = {1023}}},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(&row - rows);
@@ -278,7 +280,7 @@ TEST_F(ReEncoder, SendsAnErrorFrameForAFailedSetOnRequest)
         return write_set({.acmod = 7, .kbps = 448, .convsnroffst = {offset}});
     };
     const std::pair<int, Frames> rows[]{
-        {kOk, damaged}, {0x2A01, with_offset(1023)}, {0x1601, with_offset(16 * 27)}};
+        {kOk, damaged}, {0x2A01, with_offset(1023)}, {0x1601, with_offset(16 * 15)}};
     for (const auto& [result, frames] : rows) {
         bee.error_frame = false;
         EXPECT_EQ(run(frames), result);

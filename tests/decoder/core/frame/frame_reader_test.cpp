@@ -185,7 +185,7 @@ TEST(Header, AlternateAc3SyntaxAppliesByChannelMode)
 TEST(Header, Eac3MixingAndInformationalMetadata)
 {
     const std::string elements = "1 1 0 011  1 0001  0  1 0011  0  0  1 0110  0  1 0 1 1001" +
-                                 std::string(" 1 00001 1 00010 11 1 00011 101 fill 0000000");
+                                 std::string(" 1 00001 1 00010 11 1 00011 101 fill 000000000");
     const std::string text = eac3_start(0, 1, 7, true) + "11011 0" +
                              "1 01 011 110 101 001 1 00111  0  1 101000  11 00110" + elements +
                              "1 0 1 10101" + "1 010 0 0 01 1 10100 01 1 1" + "0 0";

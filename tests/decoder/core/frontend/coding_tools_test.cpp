@@ -312,7 +312,7 @@ TEST(Stationarity, SwitchesWithHysteresis)
     // Of the largest possible roughness: steps of 1 in all bins are a half.
     const auto judge = [&link](int steps_in_a_hundred, int expstr = kExpD15) {
         std::array<int16_t, 101> exponents{};
-        for (int bin = 1; bin <= steps_in_a_hundred; ++bin) exponents[bin] = bin % 2;
+        for (int bin = 1; bin <= steps_in_a_hundred; ++bin) exponents[bin] = bin % 2 != 0;
         zep_omc_int_decorr_exm_stationarity_control(link, exponents.data(), true, expstr, {0, 101});
         return link.is_stationary;
     };

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 
 #include "decoder/core/frame/result_codes.h"
@@ -251,7 +252,7 @@ std::vector<double> coefficients_of(const fed_ctx& fed)
 // With convsync, an E-AC-3 frame reseeds even the noise.
 TEST(FrontEnd, DecodesAFrameTheSameAfterAnyOther)
 {
-    const std::vector<DeltaSegment> deltas{{3, 9, 1}};
+    const std::vector<DeltaSegment> deltas{{3, 5, 1}};
     const StreamConfig configs[]{
         {.syntax = Syntax::ac3,
          .acmod = 7,
