@@ -43,6 +43,10 @@ public:
 class Set : public omc::pym_md_set {
 public:
     explicit Set(std::vector<EmdfPayload> described, uint32_t key_id = 0);
+    explicit Set(std::initializer_list<EmdfPayload> described, uint32_t key_id = 0)
+        : Set(std::vector(described), key_id)
+    {
+    }
     Set(const Set&) = delete;
 
 private:
