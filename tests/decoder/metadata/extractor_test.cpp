@@ -299,7 +299,7 @@ TEST(Extractor, BindsItsOutputToTheFullBandChannelsOfThePcm)
         extractor.process(frame_with(EmdfContainer{{{}}, 1}).bytes);
         Bytes body = extractor.output({&buffer, c.channel_config, true});
         const Bytes field(body.end() - 32, body.end());
-        body.resize(body.size() - 32);
+        body.erase(body.end() - 32, body.end());
 
         Bytes message;
         for (const size_t channel : c.channels) {
