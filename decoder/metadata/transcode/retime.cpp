@@ -75,7 +75,7 @@ PymResult check(const pym_transcode_desc& description, std::span<const InputSet>
     for (const InputSet& input : inputs) {
         if (input.frame_index >= frames.size() || !input.set) return PymResult::bad_argument;
     }
-    for (const FrameGrid& frame : frames) {
+    for (const FrameTiming& frame : frames) {
         if (frame.length == 0) return PymResult::bad_argument;
         if (frame.rate != frames[0].rate) return PymResult::unsupported;
     }

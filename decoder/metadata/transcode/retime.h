@@ -10,7 +10,7 @@
 
 namespace omc {
 
-struct FrameGrid {
+struct FrameTiming {
     uint64_t rate = 0;    // samples per unit of time
     uint64_t length = 0;  // samples
 };
@@ -18,8 +18,8 @@ struct FrameGrid {
 struct pym_transcode_desc {
     uint32_t processing =
         0;  // a bit for each kind that is applied; proc_allowed is held against it
-    FrameGrid output;
-    std::span<const FrameGrid> input_frames;  // consecutive, and all of one rate
+    FrameTiming output;
+    std::span<const FrameTiming> input_frames;  // consecutive, and all of one rate
     pym_time output_start;
     pym_time input_start;
 };

@@ -61,7 +61,7 @@ protected:
         return ids;
     }
 
-    std::vector<FrameGrid> frames{4, {48000, 1024}};
+    std::vector<FrameTiming> frames{4, {48000, 1024}};
     pym_transcode_desc description{0, {24000, 768}, frames, {24562, 24000}, {1, 1}};
     test::Arena arena{32768};
     std::span<pym_md_set*> outputs;
