@@ -25,7 +25,7 @@ oamd_framer* lay_out(zep::Carver& memory, const oamdi_init_info& limits, uint32_
 // Its storage goes to the end of the queue, to be used again.
 void drop_oldest(oamd_framer& framer)
 {
-    std::ranges::rotate(framer.entries, framer.entries.begin() + 1);
+    std::rotate(framer.entries.begin(), framer.entries.begin() + 1, framer.entries.end());
     --framer.count;
 }
 
