@@ -123,8 +123,9 @@ bool zep_omc_int_oamd_framer_get_next_gradient_change(const oamd_framer& framer,
 
     for (const Entry& entry : framer.entries.first(framer.count)) {
         const oamdi_md_update_info& timing = zep_omc_int_oamdi_get_md_update_info(*entry.record);
-        for (uint32_t block = 0; block < timing.block_count; ++block)
+        for (uint32_t block = 0; block < timing.block_count; ++block) {
             consider(entry.origin + timing.start_of(block));
+        }
     }
     return found;
 }

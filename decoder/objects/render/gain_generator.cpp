@@ -71,9 +71,10 @@ float zep_omc_int_omg_process(omg_ctx& generator, const oari_obj_input& object,
 {
     const bool folds = generator.warping && !generator.main->layout.has(kCb) &&
                        program.warp_mode >= kWarpFoldAcross;
-    if (!folds)
+    if (!folds) {
         return zep_omc_int_omg_object_gains_get(*generator.main, object, program, program_changed,
                                                 gains, scratch);
+    }
 
     SpeakerGains wide{};
     const float norm = zep_omc_int_omg_object_gains_get(*generator.warping, object, program,

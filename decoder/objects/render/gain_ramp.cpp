@@ -30,8 +30,9 @@ ramp_gain_ctx* zep_omc_int_ramp_gain_init(uint32_t objects, uint32_t speakers, u
     zep::Carver carver(memory);
     ramp_gain_ctx* ramp = lay_out(carver, objects, speakers);
     ramp->block_size = block_size;
-    for (uint32_t object = 0; object < objects; ++object)
+    for (uint32_t object = 0; object < objects; ++object) {
         zep_omc_int_ramp_gain_starting_gain_set(object, *ramp, start_gain);
+    }
     return ramp;
 }
 

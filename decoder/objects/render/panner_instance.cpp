@@ -58,8 +58,9 @@ void bed_channel_gains(const omg_panner_instance& instance, const oari_obj_input
 float isf_channel_gains(IsfDecoder& decoder, const oari_obj_input& object, TrimMode trim_mode,
                         std::span<float> gains)
 {
-    if (decoder.format != isf_format(object.type))
+    if (decoder.format != isf_format(object.type)) {
         zep_omc_int_isf_decoder_format_set(decoder, object.type);
+    }
     const float trim = zep_omc_int_isf_decoder_gains_get(decoder, object.channel_id, gains,
                                                          trim_mode, object.trim_bypass);
     const float gain = from_q15(object.gain) * kObjectGainScale;

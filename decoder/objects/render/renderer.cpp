@@ -69,9 +69,9 @@ bool fetch_update(fboar_ctx& renderer, uint32_t samples, int32_t ticks)
 {
     const oamd_framer& framer = *renderer.framer;
     int32_t start = 0;
-    if (!zep_omc_int_oamd_framer_last_update_sample(framer, ticks - 1, kValidityTicks, start) ||
-        start < 0)
-        return false;
+    const bool has_update =
+        zep_omc_int_oamd_framer_last_update_sample(framer, ticks - 1, kValidityTicks, start);
+    if (!has_update || start < 0) return false;
 
     uint32_t ticks_left = 0;
     uint32_t duration = 0;
@@ -101,8 +101,9 @@ void transpose(const fboar_gain_matrix& from, fboar_gain_matrix& to)
     to.row_count = from.column_count;
     to.column_count = from.row_count;
     for (uint32_t row = 0; row < to.row_count; ++row) {
-        for (uint32_t column = 0; column < to.column_count; ++column)
+        for (uint32_t column = 0; column < to.column_count; ++column) {
             to.rows[row][column] = from.rows[column][row];
+        }
     }
 }
 
@@ -135,9 +136,10 @@ fboar_ctx* zep_omc_int_fboar_init(const oamdi_init_info& limits, fboar_output_ma
 void zep_omc_int_fboar_process(fboar_ctx& renderer, const oamdi_ctx* metadata, uint32_t slot_count,
                                uint32_t offset, fboar_gain_matrix& gains, void* scratch)
 {
-    if (metadata)
+    if (metadata) {
         zep_omc_int_oamd_framer_add(*renderer.framer, *metadata,
                                     to_ticks(offset, renderer.tick_scale));
+    }
     if (slot_count == 0) return;
 
     zep::Carver carver(scratch);
@@ -156,10 +158,11 @@ uint32_t zep_omc_int_fboar_get_next_endpoint(const oamd_framer& framer, uint32_t
                                              float tick_scale, float time_scale)
 {
     if (limit <= kRenderSlotSamples) return limit;
+    const int32_t second_slot = to_ticks(kRenderSlotSamples, tick_scale);
     int32_t change = 0;
-    if (!zep_omc_int_oamd_framer_get_next_gradient_change(
-            framer, to_ticks(kRenderSlotSamples, tick_scale), change))
+    if (!zep_omc_int_oamd_framer_get_next_gradient_change(framer, second_slot, change)) {
         return limit;
+    }
     const uint32_t slots = to_samples(change, time_scale) / kRenderSlotSamples;
     return std::clamp(slots * kRenderSlotSamples, kRenderSlotSamples, limit);
 }

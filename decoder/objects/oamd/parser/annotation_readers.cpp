@@ -49,8 +49,9 @@ void read_headphone_element(FieldReader& in, oamdi_ctx& record, uint32_t object_
                 setting.render_mode = std::min(in.read(kHeadphoneModeBits), kMaxHeadphoneMode);
                 setting.head_track_disable = in.flag();
             }
-            if (continues_isf_bed(record, object))
+            if (continues_isf_bed(record, object)) {
                 setting = record.headphone.get(object - 1, block);
+            }
             record.headphone.set(object, block, setting);
         }
     }

@@ -8,12 +8,11 @@ int16_t read_divergence(FieldReader& in, int16_t previous)
 {
     const bool diverges = in.flag();
     if (!diverges) return 0;
+    const auto& amounts = zep_omc_int_OAMDI_DIV_CODE_TO_AMOUNT;
     switch (in.read(2)) {
-        case kDivergenceFromTable:
-            return zep_omc_int_OAMDI_DIV_CODE_TO_AMOUNT[zep_omc_int_OAMDI_DIV_TABLE_TO_CODE[in.read(
-                2)]];
+        case kDivergenceFromTable: return amounts[zep_omc_int_OAMDI_DIV_TABLE_TO_CODE[in.read(2)]];
         case kDivergenceRepeated: return previous;
-        case kDivergenceCoded: return zep_omc_int_OAMDI_DIV_CODE_TO_AMOUNT[in.read(6)];
+        case kDivergenceCoded: return amounts[in.read(6)];
         default: in.skip(6); return 0;
     }
 }
@@ -40,8 +39,8 @@ void refine_position(FieldReader& in, OamdPosition& position)
             zep_omc_int_oamd_xy_extp_pos_unsigned_to_q15[fine_index(codes[axis], offsets[axis])];
     }
     const int32_t sign = codes[kAxisZ] < 0 ? -1 : 1;
-    const int16_t height = zep_omc_int_oamd_z_extp_pos_unsigned_to_q15[fine_index(
-        height_code, sign * offsets[kAxisZ])];
+    const int32_t index = fine_index(height_code, sign * offsets[kAxisZ]);
+    const int16_t height = zep_omc_int_oamd_z_extp_pos_unsigned_to_q15[index];
     position[kAxisZ] = static_cast<int16_t>(sign * height);
 }
 

@@ -191,8 +191,9 @@ void read_object_element(FieldReader& in, oamdi_ctx& record, uint32_t object_cou
 
     for (uint32_t object = 0; object < object_count && in.ok(); ++object) {
         ObjectReader reader(in, record, object);
-        for (uint32_t block = 0; block < record.timing.block_count; ++block)
+        for (uint32_t block = 0; block < record.timing.block_count; ++block) {
             reader.read_block(block);
+        }
     }
 }
 

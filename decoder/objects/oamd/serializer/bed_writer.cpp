@@ -73,8 +73,9 @@ void write_group_mixes(FieldWriter& out, const oamdi_bed_object_presence& has,
     if (has.top_side) write_height_mix(out, mix.top_side);
     if (has.top_back) write_height_mix(out, mix.top_back);
     if (has.top_front) write_height_mix(out, mix.top_front);
-    if (has.top_back || has.top_front)
+    if (has.top_back || has.top_front) {
         write_group_mix(out, mix.top_to_top_side, kDefault.mix.top_to_top_side);
+    }
 }
 
 }  // namespace

@@ -31,8 +31,9 @@ void write_fine_offsets(FieldWriter& out, const PositionCodes& offsets)
     if (!out.flag(offsets != PositionCodes{})) return;
     for (const Axis axis : {kAxisZ, kAxisY, kAxisX}) out.flag(offsets[axis] != 0);
     for (const int32_t offset : offsets) {
-        if (offset != 0)
+        if (offset != 0) {
             out.put_code(kFineOffsets, std::clamp(offset, -kMaxFineOffset, kMaxFineOffset), 2);
+        }
     }
 }
 

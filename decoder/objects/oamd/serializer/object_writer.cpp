@@ -131,8 +131,9 @@ private:
 
     void write_gain(int16_t gain, uint32_t block)
     {
-        if (shares_gain_with_previous_object(gain, block))
+        if (shares_gain_with_previous_object(gain, block)) {
             return out_.put(kGainOfPreviousObject, 2);
+        }
         if (gain >= kLowestUnityGain && gain <= kHighestUnityGain) return out_.put(kGainUnity, 2);
         if (gain == 0) return out_.put(kGainMuted, 2);
         out_.put(kGainCoded, 2);
@@ -210,8 +211,9 @@ private:
         const bool has_extent = std::ranges::any_of(sizes, [](uint16_t size) { return size != 0; });
         out_.put(static_cast<uint8_t>(has_extent ? render.size_mode : SizeMode::point), 2);
         if (!has_extent) return;
-        for (const uint16_t size : sizes)
+        for (const uint16_t size : sizes) {
             out_.put(zep_omc_int_oamdi_truncate_from_Q15(size, kSizeSteps), 5);
+        }
     }
 
     void write_screen(const OamdRenderInfo& render)
@@ -238,8 +240,9 @@ void write_object_element(FieldWriter& out, const oamdi_ctx& record)
 
     for (uint32_t object = 0; object < record.object_count; ++object) {
         ObjectWriter writer(out, record, object);
-        for (uint32_t block = 0; block < record.timing.block_count; ++block)
+        for (uint32_t block = 0; block < record.timing.block_count; ++block) {
             writer.write_block(block);
+        }
     }
 }
 

@@ -24,10 +24,12 @@ constexpr std::array<ElementKind, 6> kElementOrder{{{kObjectElement, false},
 void write_bed(FieldWriter& out, oamd_bed_mask mask)
 {
     if (out.flag(zep_omc_int_lfe_only_bed(mask))) return;
-    if (!out.flag(zep_omc_int_oamdi_is_std_chan_assign(mask)))
+    if (!out.flag(zep_omc_int_oamdi_is_std_chan_assign(mask))) {
         return out.put(mask, kBedChannelCount);
-    for (size_t i = kStandardBedGroups.size(); i-- > 0;)
+    }
+    for (size_t i = kStandardBedGroups.size(); i-- > 0;) {
         out.flag((mask & kStandardBedGroups[i]) != 0);
+    }
 }
 
 void write_program(FieldWriter& out, const oamdi_prog_assign& program)
@@ -125,8 +127,9 @@ size_t zep_omc_int_oamdi_to_bitstream(const oamdi_ctx& record, const OamdWriteOp
 uint32_t zep_omc_int_oamdi_payload_write(FieldWriter& out, const oamdi_ctx& record,
                                          const OamdWriteOptions& options)
 {
-    if (!out.require(record.timing.block_count <= record.limits.max_info_blocks))
+    if (!out.require(record.timing.block_count <= record.limits.max_info_blocks)) {
         return kOamdFailed;
+    }
     out.put(kSupportedVersion, kVersionField);
     out.put(int64_t{record.object_count} - 1, kObjectCountField);
     write_program(out, record.program);

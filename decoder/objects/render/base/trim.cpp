@@ -70,8 +70,9 @@ float zep_omc_int_omg_trim_auto_gain_get(const Position& position, float max_tri
 
 float trim_gain(const ProgramTrim& trim, const Position& position)
 {
-    if (trim.mode == TrimMode::automatic)
+    if (trim.mode == TrimMode::automatic) {
         return zep_omc_int_omg_trim_auto_gain_get(position, trim.max_automatic_db);
+    }
     if (trim.mode == TrimMode::none) return 1;
     float mantissa = 0;
     int exponent = 0;

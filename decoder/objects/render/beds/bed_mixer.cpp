@@ -14,11 +14,13 @@ namespace {
 void distribute_channel(const bed_mixer_ctx& mixer, uint32_t channel, oamd_bed_mask bed_mask,
                         std::span<float> gains)
 {
-    if (!is_height_channel(channel))
+    if (!is_height_channel(channel)) {
         return zep_omc_int_bed_distrib_process(channel, bed_mask, mixer, gains, nullptr);
+    }
     const HeightRows rows = zep_omc_int_bed_mixer_height_avail_get(mixer.layout, bed_mask, channel);
-    if (rows != HeightRows{})
+    if (rows != HeightRows{}) {
         zep_omc_int_bed_distrib_process(channel, bed_mask, mixer, gains, &rows);
+    }
 }
 
 }  // namespace

@@ -78,8 +78,9 @@ IsfDecoder* zep_omc_int_isf_decoder_init(const speaker_config& layout, void* mem
     decoder->walk.fill(kNoChannel);
     uint32_t step = 0;
     for (const uint32_t id : kWalkOrder) {
-        if (id != kL && id != kR && !zep_omc_int_speaker_config_speaker_is_present(layout, id))
+        if (id != kL && id != kR && !zep_omc_int_speaker_config_speaker_is_present(layout, id)) {
             continue;
+        }
         decoder->walk[step++] = zep_omc_int_speaker_config_index_find(layout, id);
     }
     return decoder;

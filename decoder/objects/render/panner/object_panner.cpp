@@ -76,8 +76,9 @@ Source place(const room_config_ctx& room, const oari_obj_input& object)
 
 void apply_balance(const obj_render_ctx& panner, Source& source)
 {
-    if (panner.listener_balance.back_slope == 1 && panner.top_bottom_balance.back_slope == 1)
+    if (panner.listener_balance.back_slope == 1 && panner.top_bottom_balance.back_slope == 1) {
         return;
+    }
     const float z = source.position.z;
     for (float* depth : {&source.y_ceiling, &source.y_floor, &source.position.y}) {
         if (*depth <= kBalanceFront || *depth >= kBalanceBack) continue;
@@ -178,8 +179,9 @@ void zep_omc_int_obj_render_process(const obj_render_ctx& panner, const oari_obj
                                     void* scratch, float gain)
 {
     Source source = place(*panner.room, object);
-    if (!is_bed && !object.trim_bypass && panner.trim.mode == TrimMode::manual)
+    if (!is_bed && !object.trim_bypass && panner.trim.mode == TrimMode::manual) {
         apply_balance(panner, source);
+    }
     const SpeakerGains region_gains = pan(panner, object, source, width_only, scratch);
 
     const float trim = object.trim_bypass ? 1 : trim_gain(panner.trim, source.position);

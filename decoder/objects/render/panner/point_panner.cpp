@@ -26,8 +26,9 @@ void pan_plane(const Region& region, const Plane& plane, float x, float y, float
     SpeakerGains weights{};
     zep_omc_int_point_panner_compute_gains_along_rows(plane, region.positions, gains, x);
     zep_omc_int_point_panner_compute_gains_between_rows(plane, region.positions, weights, y);
-    for (const uint8_t index : plane.speakers())
+    for (const uint8_t index : plane.speakers()) {
         gains[index] = gains[index] * weights[index] * level;
+    }
 }
 
 }  // namespace

@@ -53,16 +53,18 @@ void zep_omc_int_room_config_plane_rows_build(std::span<const Position> position
 {
     plane = {};
     std::bitset<speaker::kCount> waiting;
-    for (size_t i = 0; i < positions.size(); ++i)
+    for (size_t i = 0; i < positions.size(); ++i) {
         waiting[i] = positions[i].z > z_low && positions[i].z <= z_high;
+    }
 
     for (size_t first = 0; first < positions.size(); ++first) {
         if (!waiting[first]) continue;
         Plane::Row& row = plane.rows[plane.row_count++];
         row.start = static_cast<uint8_t>(plane.speaker_count);
         for (size_t i = first; i < positions.size(); ++i) {
-            if (!waiting[i] || std::abs(positions[i].y - positions[first].y) >= kRowTolerance)
+            if (!waiting[i] || std::abs(positions[i].y - positions[first].y) >= kRowTolerance) {
                 continue;
+            }
             waiting[i] = false;
             plane.grouped_speakers[plane.speaker_count++] = static_cast<uint8_t>(i);
             ++row.length;

@@ -132,8 +132,9 @@ void zep_omc_int_size_panner_get_gains(const Region& region, const Position& pos
     }
 
     const auto [point, cloud] = pan_pair_clamped(extent / kPointFadeSize);
-    for (uint32_t i = 0; i < region.speaker_count; ++i)
+    for (uint32_t i = 0; i < region.speaker_count; ++i) {
         gains[i] = point * gains[i] + cloud * work.gains[i];
+    }
     zep_omc_int_renderer_normalize_by_energy(gains);
 }
 

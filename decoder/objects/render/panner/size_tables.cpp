@@ -96,8 +96,9 @@ PlaneTables build_plane(const Region& region, const Plane& plane,
     for (const Axis axis : {kAxisX, kAxisY, kAxisZ}) {
         const Grid& sources = kSourceGrids[axis];
         std::array<SpeakerGains, kSourceGrids[kAxisX].count> source_gains;
-        for (uint32_t i = 0; i < sources.count; ++i)
+        for (uint32_t i = 0; i < sources.count; ++i) {
             source_gains[i] = pan_along(region, axis, sources.at(i));
+        }
         const auto columns = plane.speakers().first(column_count(axis, plane.speaker_count));
         zep_omc_int_size_config_axis_table_build(axis, source_gains, columns, memory[axis]);
     }
@@ -139,8 +140,9 @@ void interpolate_plane(const Plane& plane, const float* table, Axis axis, GridCe
     const uint32_t columns = column_count(axis, plane.speaker_count);
     for (uint32_t i = 0; i < plane.speaker_count; ++i) {
         float& term = terms[plane.speakers()[i]];
-        for (const auto& corner : corners)
+        for (const auto& corner : corners) {
             term += corner.weight / total * table[corner.cell * columns + i % columns];
+        }
     }
 }
 

@@ -136,8 +136,9 @@ TEST(OamdParser, ReadsEveryOptionalElement)
     EXPECT_EQ(record->trim.configs[2], (oamdi_trim_config{0, 4, 15, 16, -1}));
     EXPECT_TRUE(record->trim.bypass[7] && !record->trim.bypass[6]);
 
-    for (uint32_t isf = 3; isf < 7; ++isf)
+    for (uint32_t isf = 3; isf < 7; ++isf) {
         EXPECT_EQ(record->headphone.get(isf, 0), (HeadphoneSetting{1, true}));
+    }
     EXPECT_EQ(record->headphone.get(7, 0), (HeadphoneSetting{2, false}));
     for (const auto& [object, indication] : {std::pair{0, 2}, {1, 1}, {2, 3}, {3, 0}, {7, 1}}) {
         EXPECT_EQ(record->description.dialog_indications[8 * object], indication);

@@ -19,8 +19,9 @@ public:
         zep_omc_int_oamdi_set_has_oa_element_headphone(record_, true);
         zep_omc_int_oamdi_set_has_oa_element_object_description(record_, true);
         for (uint32_t object = 0; object < record_.object_count; ++object) {
-            for (uint32_t block = 0; block < record_.timing.block_count; ++block)
+            for (uint32_t block = 0; block < record_.timing.block_count; ++block) {
                 info(object, block);
+            }
         }
         annotations();
         trim();
@@ -85,11 +86,13 @@ private:
         } else {
             if (block > 0 && draw(0, 7) != 0) info = entry.blocks[block - 1];
             info.not_active = false;
-            if (coin())
+            if (coin()) {
                 info.gain =
                     pick(std::array<int16_t, 3>{0, 4096, pick(zep_omc_int_OAMDI_GAIN_CODE_TO_Q12)});
-            if (coin())
+            }
+            if (coin()) {
                 info.priority = coin() ? uint16_t{32767} : pick(zep_omc_int_oamd_priority_Q15);
+            }
             if (entry.object_class == ObjectClass::dynamic) place(info.render);
         }
         zep_omc_int_oamdi_set_obj_info_blk(record_, object, block, info);
@@ -109,8 +112,9 @@ private:
         if (coin()) render.elevation = coin();
         if (coin()) {
             render.size_mode = draw<SizeMode>(0, 2);
-            for (uint16_t& size : render.size)
+            for (uint16_t& size : render.size) {
                 size = zep_omc_int_oamd_5bit_to_oari_Q15[draw(1, 31)];
+            }
         }
         if (coin()) {
             render.screen_reference = coin();
@@ -120,8 +124,9 @@ private:
             render.depth_factor = draw(0, 3);
         }
         if (coin()) render.snap = draw(0, 3) == 0;
-        if (coin())
+        if (coin()) {
             render.divergence = coin() ? int16_t{0} : pick(zep_omc_int_OAMDI_DIV_CODE_TO_AMOUNT);
+        }
     }
 
     void annotations()

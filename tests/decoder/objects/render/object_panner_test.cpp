@@ -120,8 +120,9 @@ TEST(ObjectPanner, KeepsPowerAndSymmetryAllOverTheRoom)
                 generator.gains(in_zone(point_at(1 - x, y, z), zone), {.warp_mode = 1});
             ASSERT_NEAR(energy(gains), 1, 1e-4) << mask << " " << i;
             ASSERT_EQ(gains[kLfe], 0);
-            for (uint32_t id = 0; id < kCount; ++id)
+            for (uint32_t id = 0; id < kCount; ++id) {
                 ASSERT_NEAR(gains[id], other[mirrored(id)], 1e-3);
+            }
         }
     }
 }

@@ -121,8 +121,9 @@ TEST(Renderer, CallsOfSeveralSlotsEndWhereSingleSlotsDo)
         Renderer whole;
         whole.run(moving, slots);
         single.run();
-        for (const Channel channel : {kL, kR})
+        for (const Channel channel : {kL, kR}) {
             EXPECT_NEAR(whole.gain(channel), single.gain(channel), 1e-6) << slots;
+        }
     }
 }
 
@@ -180,8 +181,9 @@ TEST(Renderer, MixesSlotsByTheGainMatrix)
         for (uint32_t output = 0; output < kOutputs; ++output) {
             for (uint32_t i = 0; i < 2 * bands; ++i) {
                 double sum = 0;
-                for (uint32_t object = 0; object < kObjects; ++object)
+                for (uint32_t object = 0; object < kObjects; ++object) {
                     sum += double{rows[output][object]} * audio[object][i];
+                }
                 ASSERT_NEAR(audio[kObjects + output][i], sum, 1e-6) << output << " " << i;
             }
         }
