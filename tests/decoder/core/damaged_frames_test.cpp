@@ -85,7 +85,9 @@ TEST(DamagedFrames, GiveBoundedAudioAndLeaveTheDecoderUsable)
     for (int round = 0; round < kRounds; ++round) {
         front.run(damaged(seeds[round % seeds.size()].bytes, random));
         decoded += front.fed->decoded_blocks > 0;
-        if (const int blocks = front.fed->decoded_blocks; blocks > 0) {
+        // The reserved SNR strategy sends no offsets, so such a frame depends on the one before.
+        const bool is_reserved = front.frame.bsi.is_eac3() && front.fed->audfrm.snroffststr == 3;
+        if (const int blocks = front.fed->decoded_blocks; blocks > 0 && !is_reserved) {
             ASSERT_EQ(zep_omc_int_fed_pymquickaccess(blocks, front.frame, *skipping.fed), 0);
             ASSERT_EQ(skipping.fed->audfrm.aux_span.first, front.fed->audfrm.aux_span.first)
                 << "round " << round;

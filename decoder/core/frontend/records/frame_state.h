@@ -9,7 +9,7 @@
 namespace omc {
 
 // Gains of the gain-adaptive quantiser, by bin.
-using GaqGains = std::array<int8_t, kBlockBins>;
+using GaqGains = std::array<int16_t, kBlockBins>;
 
 template <class T>
 struct alignas(32) BinArray : std::array<T, kBlockBins> {

@@ -18,7 +18,7 @@ enum GaqMode : int { kGaqOff, kGaqGains1And2, kGaqGains1And4, kGaqAllGains };
 
 // By chgaqmod.
 constexpr std::array<int, 4> kLastBapWithGain{0, 11, 16, 16};
-constexpr std::array<std::array<int8_t, 3>, 4> zep_omc_int_gaq_codetogaintab{
+constexpr std::array<std::array<int16_t, 3>, 4> zep_omc_int_gaq_codetogaintab{
     {{kNoGaq, kNoGaq, kNoGaq}, {1, 2, kNoGaq}, {1, 4, kNoGaq}, {1, 2, 4}}};
 
 constexpr GroupCode kGainGroup{3, 3};
@@ -70,7 +70,7 @@ void zep_omc_int_unpgaqgains(BinRange bins, const uint8_t* baps, bs_cursor& curs
     };
     for (int bin = bins.start; bin < bins.end; ++bin) {
         const bool has_gain = baps[bin] >= kFirstGaqBap && baps[bin] <= kLastBapWithGain[mode];
-        gains[bin] = has_gain ? zep_omc_int_gaq_codetogaintab[mode][next_code()] : int8_t{kNoGaq};
+        gains[bin] = has_gain ? zep_omc_int_gaq_codetogaintab[mode][next_code()] : int16_t{kNoGaq};
     }
 }
 
