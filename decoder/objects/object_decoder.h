@@ -7,6 +7,7 @@
 #pragma once
 
 #include <array>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 
@@ -51,6 +52,8 @@ struct jocd_block_gain {
     uint32_t word = 0;  // the caller's own
     int16_t exponent = 1;
     float factor = 0.5f;
+
+    float value() const { return std::ldexp(factor, exponent); }
 };
 
 // Block b of the output starts with gain b of a row and ends with gain b + 1.
@@ -108,8 +111,8 @@ uint32_t zep_omc_int_jocd_open(jocd_ctx& ctx, uint32_t render, uint32_t mask, vo
 // Forgets the stream's sequence and errors; gains and histories stay.
 uint32_t zep_omc_int_jocd_reset(jocd_ctx& ctx);
 
-// The channels of jocd_state::qmf_output within a block of the queried size: all samples first,
-// channel by channel, then the pointers. The samples are left as they are.
+// The channels of jocd_state::qmf_output within a block of the queried size: the channel pointers,
+// then for each channel its slot pointers and its slots. The samples are left as they are.
 tqs_cplx*** lay_out_qmf_output(zep::Carver& memory, uint32_t channel_count);
 
 // One frame of `block_count` blocks. Either payload may be null.

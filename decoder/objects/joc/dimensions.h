@@ -1,7 +1,6 @@
-// The sizes that all stages of joint object coding share, and their QMF-domain data.
+// The sizes that all stages of joint object coding share.
 #pragma once
 
-#include <algorithm>
 #include <array>
 #include <cstdint>
 
@@ -35,12 +34,5 @@ inline constexpr float kQmfHeadroom = 16;
 using QmfChannel = tqs_cplx* const*;
 
 using ObjectFlags = std::array<bool, kMaxJocObjects>;
-
-inline void silence_slots(QmfChannel channel, uint32_t slot_count)
-{
-    for (uint32_t slot = 0; slot < slot_count; ++slot) {
-        std::fill_n(channel[slot], kQmfBands, tqs_cplx{});
-    }
-}
 
 }  // namespace omc
