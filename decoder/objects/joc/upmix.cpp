@@ -32,18 +32,18 @@ struct BlendedWeights {
     }
 };
 
-// One vector of QMF bands. No such vector straddles two of the aligned vectors of a matrix row, so
-// its weights are a constant shuffle of one of those, which its neighbours share.
+// One vector of QMF bands. `rows` holds the matrix as vectors of parameter bands, by channel; the
+// weights are a constant shuffle of one or two of those.
 template <size_t kChannels, size_t kBand, class Rows>
 ZEP_INLINE void mix_bands(const Rows& rows, const tqs_cplx* const* in, tqs_cplx* out)
 {
-    constexpr size_t kRow = joc_parband_offsets[kBand] / simd::kLanes;
-    static_assert(joc_parband_offsets[kBand + kBandsPerVector - 1] / simd::kLanes == kRow);
+    constexpr size_t kLow = joc_parband_offsets[kBand] / simd::kLanes;
+    constexpr size_t kHigh = joc_parband_offsets[kBand + kBandsPerVector - 1] / simd::kLanes;
     const auto pick = [](size_t lane) {
-        return joc_parband_offsets[kBand + lane / 2] % simd::kLanes;
+        return joc_parband_offsets[kBand + lane / 2] - joc_parband_offsets[kBand] / simd::kLanes * simd::kLanes;
     };
     const auto weights = [&](size_t channel) {
-        return simd::shuffle(rows[kRow][channel], rows[kRow][channel], pick);
+        return simd::shuffle(rows[kLow][channel], rows[kHigh][channel], pick);
     };
     f32v sum = weights(0) * simd::load(in[0] + kBand);
     for (size_t channel = 1; channel < kChannels; ++channel) {
