@@ -40,7 +40,8 @@ ZEP_INLINE void mix_bands(const Rows& rows, const tqs_cplx* const* in, tqs_cplx*
     constexpr size_t kLow = joc_parband_offsets[kBand] / simd::kLanes;
     constexpr size_t kHigh = joc_parband_offsets[kBand + kBandsPerVector - 1] / simd::kLanes;
     const auto pick = [](size_t lane) {
-        return joc_parband_offsets[kBand + lane / 2] - joc_parband_offsets[kBand] / simd::kLanes * simd::kLanes;
+        return joc_parband_offsets[kBand + lane / 2] -
+               joc_parband_offsets[kBand] / simd::kLanes * simd::kLanes;
     };
     const auto weights = [&](size_t channel) {
         return simd::shuffle(rows[kLow][channel], rows[kHigh][channel], pick);

@@ -7,6 +7,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "tests/support/stream/demo_scene.h"
 #include "tests/support/stream/stream_writer.h"
 
 namespace test {
@@ -84,16 +85,19 @@ Bytes eac3_7_1(size_t length)
     return write_substreams({stock_config(Syntax::eac3, 7, true, 640), surrounds}, length);
 }
 
+Bytes objects(size_t length)
+{
+    return joined(write_object_stream(demo_scene(length)));
+}
+
 struct Kind {
     std::string_view name;
     Bytes (*write)(size_t length);
 };
 
 constexpr Kind kKinds[] = {
-    {"ac3-5.1", ac3_5_1},
-    {"eac3-2.0", eac3_2_0},
-    {"eac3-5.1", eac3_5_1},
-    {"eac3-7.1", eac3_7_1},
+    {"ac3-5.1", ac3_5_1},   {"eac3-2.0", eac3_2_0}, {"eac3-5.1", eac3_5_1},
+    {"eac3-7.1", eac3_7_1}, {"objects", objects},
 };
 
 }  // namespace

@@ -15,11 +15,12 @@ Signal programme(size_t length, int voice);
 // Voices first_voice, first_voice + 1, ...
 Channels programme_channels(int count, size_t length, int first_voice = 0);
 
-// "ac3-5.1", "eac3-2.0", "eac3-5.1", "eac3-7.1"
+// "ac3-5.1", "eac3-2.0", "eac3-5.1", "eac3-7.1", "objects"
 std::vector<std::string_view> stock_stream_kinds();
 
 // 48 kHz, dialnorm 31, no dither, with frames filled to their bit rate. Coded channel i of the
-// first substream plays voice i. Throws std::invalid_argument for an unknown kind.
+// first substream plays voice i, except in "objects", which is the signed demo_scene(). Throws
+// std::invalid_argument for an unknown kind.
 Bytes stock_stream(std::string_view kind, double seconds);
 
 }  // namespace test

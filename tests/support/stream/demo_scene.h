@@ -1,0 +1,15 @@
+// The scene of the stock stream "objects".
+#pragma once
+
+#include <cstddef>
+
+#include "tests/support/stream/object_stream.h"
+
+namespace test {
+
+// A bass, thirteen chimes and a shaker circle the listener, over a soft drum in the LFE. Each has a
+// frequency region to itself, rising with its index, so the decoder can take them apart again.
+// Every third is overhead, and the one after it rises and falls.
+ObjectScene demo_scene(size_t length);
+
+}  // namespace test
