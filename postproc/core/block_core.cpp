@@ -14,6 +14,7 @@ void NUV_TVOX_PVT_block_process(Chain& chain, Block& block, nuv_tvox_pcm_block& 
     condition_lfe(block);
 
     chain.bass_extraction.process(block);
+    chain.upmixer.process(block);
 
     apply_headroom(block);
 

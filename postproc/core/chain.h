@@ -11,6 +11,7 @@
 #include "postproc/core/stages/output_matrix.h"
 #include "postproc/core/stages/planner.h"
 #include "postproc/leveling/regulator/regulators.h"
+#include "postproc/spatial/upmix/upmixer.h"
 
 namespace nuv {
 
@@ -24,6 +25,7 @@ struct Chain {
     AnalysisStage analysis;
     Planner planner;
     BassExtraction bass_extraction;
+    Upmixer upmixer;
     ChannelShaper channel_shaper;
     OutputMatrix output_matrix;
     Regulators regulators;
@@ -35,6 +37,7 @@ struct Chain {
         visit(analysis);
         visit(planner);
         visit(bass_extraction);
+        visit(upmixer);
         visit(channel_shaper);
         visit(output_matrix);
         visit(regulators);
