@@ -1,0 +1,30 @@
+// The entry points that take the byte stream.
+#include "decoder/api/input/byte_input.h"
+#include "decoder/api/state/parameter_loading.h"
+
+using namespace omc;
+
+int32_t zepi_omc_addbytes(omc_ctx* instance, const uint8_t* bytes, int32_t length, int32_t input,
+                          int32_t* consumed, int32_t* complete)
+{
+    if (instance == nullptr || bytes == nullptr || consumed == nullptr || complete == nullptr ||
+        length < 0 || !is_input(input)) {
+        return ZEPI_OMC_ERR_ARGUMENT;
+    }
+    tsid_ctx& tsid = instance->inputs[input];
+    if (tsid.state != SliceState::collecting) {
+        zep_omc_int_omc_loadparams(*instance);
+        zep_omc_int_tsid_tsinit(tsid);
+    }
+    std::span<const uint8_t> rest(bytes, length);
+    const int32_t result = collect_frames(tsid, instance->inputs[0].first_frame(), rest);
+    *consumed = length - static_cast<int32_t>(rest.size());
+    *complete = tsid.state == SliceState::complete;
+    return result;
+}
+
+int32_t zepi_omc_timeslicecomplete(omc_ctx* instance, int32_t input)
+{
+    if (instance == nullptr || !is_input(input)) return ZEPI_OMC_ERR_ARGUMENT;
+    return end_stream(instance->inputs[input]) ? ZEPI_OMC_OK : ZEPI_OMC_ERR_FRAME_BUFFER;
+}

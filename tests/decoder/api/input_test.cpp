@@ -1,0 +1,290 @@
+// Framing, time slices, and recovery from damage.
+#include "decoder/api/input/history.h"
+#include "decoder/api/input/mem_pool.h"
+#include "tests/decoder/api/decoder_rig.h"
+
+namespace test {
+namespace {
+
+using Results = std::vector<int32_t>;
+
+constexpr size_t kFscodBit = 32;
+constexpr size_t kPayloadBit = 400;
+
+TEST(Framing, NeitherChunksNorByteOrderNorGarbageChangeTheAudio)
+{
+    // It ends with a sync word whose E-AC-3 frame would be shorter than its header.
+    const Bytes garbage{1, 0x0B, 2, 0x77, 3, 4, 5, 0x0B, 0x77, 0, 1, 0, 0x80};
+    for (const Syntax syntax : {Syntax::ac3, Syntax::eac3}) {
+        const Bytes clean = joined(tone_frames({.syntax = syntax, .kbps = 384}, 50));
+        Decoder reference(with_outputs({6}));
+        reference.play(clean);
+        ASSERT_EQ(tones_of(reference.pcm[0]),
+                  (std::vector{0, 1, kSilent, kSilent, kSilent, kSilent}));
+
+        for (const Bytes& frames : {clean, byte_swapped(clean)}) {
+            Bytes stream = garbage;
+            stream.insert(stream.end(), frames.begin(), frames.end());
+            for (const size_t chunk : {1, 5, 7, 4096}) {
+                Decoder decoder(with_outputs({6}));
+                decoder.play(stream, chunk);
+                EXPECT_EQ(decoder.slices.size(), 49u);
+                EXPECT_EQ(decoder.input_results, Results{});
+                EXPECT_TRUE(decoder.pcm == reference.pcm) << chunk;
+            }
+        }
+    }
+}
+
+TEST(Framing, EndingTheStreamPlaysTheLastSliceExactlyOnce)
+{
+    const Frames frames = tone_frames({}, 5);
+    Bytes stream = joined(frames);
+    // The input is either past a processed slice, or within a frame that never ends.
+    for (const size_t loose_bytes : {0, 100}) {
+        stream.insert(stream.end(), frames[0].bytes.begin(), frames[0].bytes.begin() + loose_bytes);
+        Decoder decoder(with_outputs({6}));
+        decoder.play_to_end(stream);
+        decoder.play_to_end({});
+        EXPECT_EQ(decoder.last().blocks, 0u);
+        EXPECT_EQ(decoder.last().status[0], ZEPI_OMC_OK);
+        ASSERT_EQ(decoder.pcm[0][0].size(), 5u * kSliceLength);
+        EXPECT_LT(max_difference(after(decoder.pcm[0][0], 32), ideal_decode(frames)[0]), 1e-6);
+    }
+}
+
+TEST(Framing, AnUnsupportedHeaderCostsOnlyItsSixBytes)
+{
+    const Bytes frames = joined(tone_frames({}, 3));
+    for (Bytes stream : {Bytes{0x0B, 0x77, 0, 0, 0, 9 << 3}, Bytes{0x0B, 0x77, 0, 0, 0xC0, 8 << 3},
+                         Bytes{0x0B, 0x77, 0, 0, 38, 8 << 3}}) {
+        stream.insert(stream.end(), frames.begin(), frames.end());
+        Decoder decoder(with_outputs({6}));
+        decoder.play(stream);
+        EXPECT_EQ(decoder.input_results, Results{ZEPI_OMC_ERR_BAD_FRAME});
+        EXPECT_EQ(decoder.slices.size(), 2u);
+    }
+}
+
+TEST(Framing, ShortFramesArePackedAndMustKeepTheirLengthWithinASet)
+{
+    for (const int blocks : {1, 2, 3}) {
+        const StreamConfig main{.kbps = 384, .blocks = blocks};
+        StreamConfig second = main;
+        second.substreamid = 1;
+        const int count = 24 / blocks;
+        Decoder decoder(with_outputs({8, 6}, 1));
+        decoder.play_to_end(interleaved({tone_frames(main, count), tone_frames(second, count, 2)}));
+        EXPECT_EQ(tones_of(decoder.pcm[0])[1], 1);
+        EXPECT_EQ(tones_of(decoder.pcm[1])[1], 3);
+        const auto* base = static_cast<float*>(decoder.descriptors[0].data[0]);
+        EXPECT_EQ(decoder.descriptors[0].data[3], base + 3 * blocks * kBlockLength);
+        EXPECT_EQ(decoder.descriptors[1].data[0], base + 8 * blocks * kBlockLength);
+    }
+
+    Frames frames = tone_frames({.kbps = 384, .blocks = 2}, 6);
+    frames[1] = tone_frames({.kbps = 384, .blocks = 1}, 2)[1];
+    Decoder decoder(with_outputs({6}));
+    decoder.play_to_end(joined(frames));
+    EXPECT_EQ(decoder.input_results, Results{ZEPI_OMC_ERR_INVALID_SLICE});
+    EXPECT_EQ(decoder.pcm[0][0].size(), 5u * 2 * kBlockLength);
+}
+
+TEST(Recovery, ADamagedFrameIsConcealedInTheFormatOfTheLastGoodOne)
+{
+    struct Case {
+        StreamConfig config;
+        size_t bit;
+        uint32_t status;
+    };
+    const Case cases[]{
+        {kStream5_1, kPayloadBit, ZEPI_OMC_FRAME_FAILED},
+        {kStream5_1, kFscodBit + 1, ZEPI_OMC_FRAME_FAILED},
+        {{.sample_rate = 44100}, kFscodBit, ZEPI_OMC_FRAME_FAILED},          // to the reserved code
+        {{.kbps = 384, .blocks = 3}, kFscodBit + 2, ZEPI_OMC_FRAME_FAILED},  // numblkscod
+        {kStream5_1, kFscodBit + 5, ZEPI_OMC_FRAME_FAILED},                  // acmod
+        {{.syntax = Syntax::ac3}, kPayloadBit, ZEPI_OMC_FRAME_FAILED},
+        {{.syntax = Syntax::ac3}, 8 * 700, ZEPI_OMC_FRAME_CRC2_FAILED},
+    };
+    for (const auto& [config, bit, status] : cases) {
+        SCOPED_TRACE(bit);
+        Frames frames = tone_frames(config, 12);
+        flip_bit(frames[4], bit);
+        Decoder decoder(with_outputs({6}));
+        decoder.play_to_end(joined(frames));
+        ASSERT_EQ(decoder.slices.size(), frames.size());
+        for (size_t i = 0; i < frames.size(); ++i) {
+            const omc_out_params& slice = decoder.slices[i];
+            EXPECT_EQ(slice.frame_status[0], i == 4 ? status : ZEPI_OMC_FRAME_GOOD);
+            EXPECT_EQ(static_cast<int>(slice.blocks), config.blocks);
+            EXPECT_EQ(slice.sample_rate, config.sample_rate);
+            EXPECT_EQ(slice.main_acmod, config.acmod);
+        }
+        const size_t length = config.frame_length();
+        EXPECT_GT(rms(Samples(decoder.pcm[0][1]).subspan(4 * length + 512, 256)), 0.01);
+        EXPECT_EQ(tones_of(decoder.pcm[0])[0], 0);
+    }
+}
+
+TEST(Recovery, AnInvalidSliceIsDroppedAndTheNextOnesPlay)
+{
+    const Frames core = tone_frames(kStream5_1, 7);
+    const Frames rear = tone_frames(dependent_stream(0x1A00, 6), 7, 6);
+    Frames repeated = rear;
+    repeated[2].bytes = joined({rear[2], rear[2]});
+    // Before a whole slice has gone by, nothing says where a damaged frame belongs.
+    Frames unplaceable = rear;
+    flip_bit(unplaceable[0], kPayloadBit);
+
+    for (const auto& [dependent, invalid] : {std::pair(repeated, 2), std::pair(unplaceable, 0)}) {
+        Decoder decoder(with_outputs({8}));
+        decoder.play_to_end(interleaved({core, dependent}));
+        EXPECT_EQ(decoder.input_results, Results{ZEPI_OMC_ERR_INVALID_SLICE});
+        ASSERT_EQ(decoder.slices.size(), 7u);
+        EXPECT_EQ(decoder.slices[invalid].status[0], ZEPI_OMC_ERR_INVALID_SLICE);
+        EXPECT_EQ(decoder.slices[invalid].written[0], 0u);
+        EXPECT_EQ(tones_of(decoder.pcm[0]), (std::vector{0, 2, 1, 5, 6, 7, 8, 9}));
+    }
+}
+
+TEST(Recovery, ProcessingTooEarlyDoesNotCostTheSliceBeingCollected)
+{
+    const Bytes stream = joined(tone_frames({}, 2));
+    Decoder decoder(with_outputs({6}));
+    decoder.play(std::span(stream).first(10));
+    decoder.process();
+    EXPECT_EQ(decoder.last().status[0], ZEPI_OMC_ERR_INVALID_SLICE);
+    decoder.play(std::span(stream).subspan(10));
+    EXPECT_EQ(decoder.last().written[0], 1u);
+}
+
+// Frames of many kinds, to be taken out of order.
+Frames assorted_frames()
+{
+    const EmdfContainer emdf{.payloads = {{.id = 1, .bytes = {3, 0x63, 0x17, 4, 0x60}},
+                                          {.id = 14, .bytes = Bytes(20, 0x11)},
+                                          {.id = 11, .bytes = Bytes(9, 0x42), .smploffst = 1400}}};
+    std::vector<StreamConfig> configs{
+        {.acmod = 7, .lfe = true, .kbps = 192, .emdf = emdf},
+        {.acmod = 6, .lfe = true, .kbps = 192},
+        {.acmod = 5, .kbps = 384, .blocks = 2},
+        {.acmod = 0, .kbps = 96, .sample_rate = 32000},
+        {.syntax = Syntax::ac3, .acmod = 3, .kbps = 128},
+        {.acmod = 1,
+         .kbps = 64,
+         .substreamid = 1,
+         .metadata = {.mixing = MixingData{.panmean = 9}}},
+        dependent_stream(0x1A00, 6),
+        dependent_stream(0x1900, 3),
+        dependent_stream(0xA012, 7),
+        dependent_stream(0x0003, 1, true),
+    };
+    Frames frames;
+    for (StreamConfig& config : configs) {
+        config.kbps = std::min(config.kbps, config.blocks == 2 ? 384 : 192);
+        frames.push_back(tone_frames(config, 1)[0]);
+    }
+    return frames;
+}
+
+Bytes mangled_stream(const Frames& frames, int count, Random& random)
+{
+    Bytes stream;
+    for (int i = 0; i < count; ++i) {
+        Bytes frame = frames[random.between(0, static_cast<int>(frames.size()) - 1)].bytes;
+        const int harm = random.between(0, 5);
+        if (harm == 0) frame = with_flipped_bits(frame, 4, random);
+        if (harm == 1) frame.resize(random.between(1, static_cast<int>(frame.size())));
+        if (harm == 2 || harm == 3) {
+            // Behind the frame size, so that the CRC can be made to fit.
+            frame[random.between(5, harm == 2 ? 12 : 200)] ^=
+                static_cast<uint8_t>(1 << random.between(0, 2));
+            renew_crcs(frame);
+        }
+        stream.insert(stream.end(), frame.begin(), frame.end());
+    }
+    return stream;
+}
+
+TEST(Recovery, GoodFramesPlayAfterTenThousandMangledOnes)
+{
+    omc_init_params mixing = with_outputs({8, 6}, 1, ZEPI_OMC_MODE_DECODE_AND_CONVERT);
+    mixing.mixer = 1;
+    const Frames frames = assorted_frames();
+    Random random(7);
+    for (const omc_init_params& params : {with_outputs({6}), with_outputs({8, 2}), mixing,
+                                          with_outputs({8}, 0, ZEPI_OMC_MODE_OBJECTS_PCM),
+                                          with_outputs({8}, 0, ZEPI_OMC_MODE_RENDERED_QMF)}) {
+        Decoder decoder(params);
+        decoder.try_process(ZEPI_OMC_CTL_MIXASSOCIATED_ID, 1);
+        decoder.set_process(ZEPI_OMC_CTL_WATCH_ID, 1);
+        decoder.set_process(ZEPI_OMC_CTL_WATCHSUBSTREAM_ID, 1);
+        for (int round = 0; round < 40; ++round) {
+            decoder.set_process(ZEPI_OMC_CTL_CONCEAL_ID, random.between(0, 3) != 0);
+            decoder.try_output(0, ZEPI_OMC_OUTCTL_DRCMODE_ID, random.between(0, 7));
+            decoder.set_format(TQS_DATA_FLOAT, random.between(0, 1) != 0);
+            decoder.play(mangled_stream(frames, 50, random), random.between(1, 3000));
+            zepi_omc_pymoraquickaccess(decoder.instance(), &decoder.out);
+            for (Signal& channel : decoder.pcm[0]) {
+                ASSERT_TRUE(all_finite(channel));
+                channel.clear();
+            }
+        }
+        decoder.set_output(0, ZEPI_OMC_OUTCTL_DRCMODE_ID, 2);
+        decoder.play(joined(tone_frames(kStream5_1, 10)));
+        EXPECT_EQ(decoder.last().blocks, 6u);
+        EXPECT_EQ(decoder.last().chanmap[0], 0xF801u);
+        if (decoder.out.outputs != nullptr) {
+            EXPECT_EQ(tones_of(decoder.pcm[0])[5], 4);
+        }
+    }
+}
+
+TEST(History, RefusesDisorderAndPlacesADamagedFrame)
+{
+    using enum omc::HistoryResult;
+    omc::tsh_history history;
+    const auto record = [&](int type, int id) {
+        return zep_omc_int_tsh_recordframe(history, type, id);
+    };
+    const auto estimate = [&] {
+        std::pair place(-1, -1);
+        zep_omc_int_tsh_estimatestreamtypeid(history, place.first, place.second);
+        return place;
+    };
+    EXPECT_EQ(record(1, 0), no_independent_substream);
+    EXPECT_EQ(record(0, 1), out_of_order);
+    EXPECT_EQ(record(2, 0), unknown_place);
+    EXPECT_EQ(record(0, 8), bad_id);
+    const std::pair<int, int> slice[]{{0, 0}, {1, 0}, {1, 2}, {0, 2}, {1, 1}};
+    for (const auto& [type, id] : slice) EXPECT_EQ(record(type, id), ok);
+    EXPECT_EQ(record(1, 1), repeat);
+    EXPECT_EQ(record(1, 0), out_of_order);
+    EXPECT_EQ(record(0, 1), out_of_order);
+    EXPECT_EQ(estimate(), std::pair(-1, -1));
+
+    zep_omc_int_tsh_advancehistory(history);
+    for (const auto& place : slice) {
+        EXPECT_EQ(estimate(), place);
+        record(place.first, place.second);
+    }
+    EXPECT_EQ(estimate(), slice[0]);
+}
+
+TEST(Pool, CountsReferencesAndKnowsItsItems)
+{
+    int items[3]{};
+    omc::PoolEntry<int> entries[2]{{&items[0]}, {}};
+    omc::omc_mem_pool<int> pool;
+    EXPECT_EQ(omc::zep_omc_int_mem_init<int>(pool, entries), omc::PoolResult::empty_entry);
+    EXPECT_EQ(omc::zep_omc_int_mem_init<int>(pool, std::span(entries, 1)), omc::PoolResult::ok);
+    EXPECT_EQ(zep_omc_int_mem_release(pool, &items[0]), omc::PoolResult::ok);
+    EXPECT_EQ(zep_omc_int_mem_release(pool, &items[2]), omc::PoolResult::foreign_item);
+    EXPECT_EQ(zep_omc_int_mem_alloc(pool), &items[0]);
+    zep_omc_int_mem_retain(pool, &items[0]);
+    zep_omc_int_mem_release(pool, &items[0]);
+    EXPECT_EQ(zep_omc_int_mem_alloc(pool), nullptr);
+}
+
+}  // namespace
+}  // namespace test
