@@ -1,7 +1,6 @@
 // The little text handling that the version record and the module names need.
 #pragma once
 
-#include <charconv>
 #include <cstdint>
 #include <cstring>
 
@@ -12,7 +11,10 @@ inline constexpr int kMaxDecimalDigits = 10;
 // `text` has room for that many digits and the terminator.
 inline void zep_omc_int_omc_uitoa(char* text, uint32_t value)
 {
-    *std::to_chars(text, text + kMaxDecimalDigits, value).ptr = '\0';
+    int digits = 1;
+    for (uint32_t rest = value; rest >= 10; rest /= 10) ++digits;
+    text[digits] = '\0';
+    for (; digits-- > 0; value /= 10) text[digits] = static_cast<char>('0' + value % 10);
 }
 
 inline void zep_omc_int_omc_strcat(char* text, const char* tail)

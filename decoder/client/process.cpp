@@ -1,0 +1,183 @@
+// One step of the client: bytes in, and a time slice out if they complete one.
+#define ZEP_LOG_TAG omc::kClientLogTag
+#include <algorithm>
+#include <cstring>
+
+#include "common/carver.h"
+#include "decoder/client/program_info.h"
+#include "decoder/client/settings.h"
+#include "decoder/core/frame/format.h"
+#include "platform/log_level.h"
+
+namespace omc {
+namespace {
+
+constexpr const char* kProcess = "zepdec_process";
+constexpr int kNothingWritten = 51;
+
+// Values of ZepdecConfig::loudnessProfile.
+constexpr int kNoLoudnessMetadata = -1;
+constexpr int kDefaultProfile = 1;
+constexpr int kLastProfile = 5;
+
+// Returns whether a time slice is complete.
+bool feed_input(ZepdecContext& context, ZepdecConfig& config)
+{
+    int32_t consumed = 0;
+    int32_t complete = 0;
+    const int32_t result = zepi_omc_addbytes(context.instance, config.inputBuffer,
+                                             config.inputBufferLength, 0, &consumed, &complete);
+    ZEP_LOGV("zepi_omc_addbytes: mem=%x, avail=%d, bytesconsumed=%d, timeslice=%d, err=%d\n",
+             static_cast<uint32_t>(reinterpret_cast<uintptr_t>(context.instance)),
+             config.inputBufferLength, consumed, complete, result);
+    if (result != ZEPI_OMC_OK) ZEP_LOGI("zepi_omc_addbytes returned %d\n", result);
+    config.inputBufferUsedLength += consumed;
+    return complete != 0;
+}
+
+void decode_slice(ZepdecContext& context, ZepdecConfig& config)
+{
+    if (config.reconfigure == 1) {
+        config.reconfigure = 0;
+        if (configDecoder(context, config) != ZEPI_OMC_OK) {
+            ZEP_LOGE("%s setup channel routing failed", kProcess);
+        }
+    }
+    if (const int32_t error = zepi_omc_processtimeslice(context.instance, &context.out)) {
+        ZEP_LOGI("zepi_omc_processtimeslice returned %d\n", error);
+    }
+}
+
+void publish_format(const ZepdecContext& context, ZepdecConfig& config)
+{
+    const omc_out_params& out = context.out;
+    config.frameLengthSamplesPerChannel = static_cast<int32_t>(out.blocks) * kBlockBins;
+    config.samplingRate = out.sample_rate;
+    config.qmfOutput = out.obj_out_mode == ZEPI_OMC_OBJOUT_RENDERED;
+    ZEP_LOGV("%s outchanmap %x jocd_out_mode %d, jocd_active_channels %d", kProcess, out.chanmap[0],
+             out.obj_out_mode, out.obj_active_channels);
+    omc_timeslice_mdat slice;
+    if (const int32_t error = zepi_omc_gettimeslice_mdat(context.instance, 0, &slice)) {
+        ZEP_LOGI("zepi_omc_gettimeslice_mdat returned %d\n", error);
+    }
+}
+
+void log_output_status(int32_t status, int output)
+{
+    switch (status) {
+        case ZEPI_OMC_OK: break;
+        case ZEPI_OMC_ERR_INVALID_SLICE:
+            return ZEP_LOGE("Invalid timeslice in audio program %d", output);
+        case ZEPI_OMC_ERR_INCONSISTENT_PROGRAMS:
+            return ZEP_LOGE("Main and associated audio programs (%d) are inconsistent", output);
+        case ZEPI_OMC_ERR_MISSING_PROGRAM: return ZEP_LOGE("Audio program %d missing", output);
+        default: return ZEP_LOGE("Error code %d returned in audio program %d", status, output);
+    }
+}
+
+// Returns the end of what it wrote.
+int16_t* interleave(const tqs_buffer& from, std::span<const int> order, size_t length, int16_t* to)
+{
+    for (size_t position = 0; position < order.size(); ++position) {
+        const auto* channel = static_cast<const int16_t*>(from.data[order[position]]);
+        for (size_t i = 0; i < length; ++i)
+            to[i * order.size() + position] = channel[i * from.stride];
+    }
+    return to + length * order.size();
+}
+
+int processomcoutput(const ZepdecContext& context, int16_t* pcm)
+{
+    int result = kNothingWritten;
+    for (int output = 0; output < context.exec.outputs; ++output) {
+        log_output_status(context.out.status[output], output);
+        if (context.out.written[output] == 0) continue;
+        const auto order =
+            std::span(context.exec.order[output]).first(context.exec.channels[output]);
+        pcm = interleave(context.outputs[output], order, size_t{context.out.blocks} * kBlockBins,
+                         pcm);
+        result = 0;
+    }
+    return result;
+}
+
+void deliver_pcm(const ZepdecContext& context, ZepdecConfig& config)
+{
+    config.nrChans = context.exec.channels[0];
+    if (processomcoutput(context, config.outputBuffer) != 0) {
+        std::fill_n(config.outputBuffer, config.nrChans * config.frameLengthSamplesPerChannel, 0);
+    }
+    std::memset(tqs_align32(config.outputMem), 0, context.sizes.outputBuffers);
+}
+
+// A bed counts as the smallest of stereo, 5.1 and 7.1 that has its channels in their places.
+int32_t count_object_channels(const omc_out_params& out)
+{
+    if (out.obj_out_mode != ZEPI_OMC_OBJOUT_BED) return out.obj_active_channels;
+    if ((out.chanmap[0] & ZEPI_OMC_CH_BEYOND_5_1) != 0) return 8;
+    return (out.chanmap[0] & ~uint32_t{ZEPI_OMC_CH_LFE}) == (ZEPI_OMC_CH_L | ZEPI_OMC_CH_R) ? 2 : 6;
+}
+
+// Negative if the stream names none.
+int find_profile(ZepdecContext& context)
+{
+    const auto is_produced = [&](int extractor) {
+        return context.out.pym_status[extractor] == ZEPI_OMC_EMDF_PRODUCED;
+    };
+    const int extractor =
+        is_produced(ZEPI_OMC_MAIN_EXTRACTOR) ? ZEPI_OMC_MAIN_EXTRACTOR : ZEPI_OMC_SECOND_EXTRACTOR;
+    omc_pymora_mdat& emdf = context.emdf;
+    ProgramInfoBytes payload{};
+    uint32_t size = 0;
+    if (!is_produced(extractor) ||
+        zepi_omc_get_pymora_mdat(context.instance, extractor, &emdf) != ZEPI_OMC_OK ||
+        pym_parser_get_pi_pd(payload, size, {emdf.data, emdf.size}) != 0) {
+        return kPymParserFailed;
+    }
+    ZEP_LOGVV("zepdec_process: program info(0x2) EMDF is found");
+    return pym_parser_get_dyn_rng_prof(std::span(payload).first(size));
+}
+
+int32_t select_loudness_profile(ZepdecContext& context)
+{
+    if (context.out.loudness_status[ZEPI_OMC_MAIN_PROGRAM] != ZEPI_OMC_LOUDNESS_PRESENT) {
+        ZEP_LOGV("zepdec_process: no intelligent loudness metadata");
+        return kNoLoudnessMetadata;
+    }
+    ZEP_LOGVV("zepdec_process: intelligent loudness metadata is found");
+    const int profile = find_profile(context);
+    if (profile < 0 || profile > kLastProfile) return kDefaultProfile;
+    ZEP_LOGVV("zepdec_process: use custom DRC profile");
+    return profile;
+}
+
+}  // namespace
+}  // namespace omc
+
+int32_t zepdec_process(ZepdecConfig* config, ZepdecContext* context)
+{
+    using namespace omc;
+    if (config == nullptr || context == nullptr) {
+        ZEP_LOGE("zepdec_client|  > ZE+ DECODER : zepdec_process FAILED! %s == NULL",
+                 config == nullptr ? "pExt" : "p_omcexec");
+        return ZEPDEC_MISSING_ARGUMENT;
+    }
+    if (!feed_input(*context, *config)) {
+        ZEP_LOGV("zepdec_process: incomplete frame");
+        return ZEPDEC_INCOMPLETE_FRAME;
+    }
+    decode_slice(*context, *config);
+    if (context->out.blocks == 0) {
+        ZEP_LOGE("%s invalid block number : %d\n", kProcess, context->out.blocks);
+        return ZEPDEC_INVALID_BLOCK_COUNT;
+    }
+    publish_format(*context, *config);
+    if (context->sub_params[0].has_object_buffers) {
+        config->nrChans = count_object_channels(context->out);
+    } else {
+        deliver_pcm(*context, *config);
+    }
+    config->loudnessProfile = select_loudness_profile(*context);
+    ZEP_LOGV("zepdec_process: one frame processed");
+    return ZEPDEC_OK;
+}

@@ -1,0 +1,119 @@
+// The client's life cycle, and its 16-bit PCM.
+#include <cmath>
+
+#include "tests/decoder/client/client_rig.h"
+#include "tests/support/stream/stock_streams.h"
+
+namespace test {
+namespace {
+
+TEST(Client, OpensQuietlyAndClosesWithoutATrace)
+{
+    Client client(kObjectMode);
+    EXPECT_EQ(client.config.decoderLatency, 1184u);
+    EXPECT_TRUE(client.log.contains(
+        "omc_user: \n*** ZEPlus Tessel Decoder Simulation  Version 1.11.4 ***"));
+    EXPECT_TRUE(client.log.contains("zepdec_client_joc: zepdec_open JOCD_MODE Buffer assignment"));
+    EXPECT_FALSE(client.log.contains("in JOC mode"));
+    EXPECT_EQ(zepdec_process(nullptr, client.context), ZEPDEC_MISSING_ARGUMENT);
+    EXPECT_EQ(zepdec_process(&client.config, nullptr), ZEPDEC_MISSING_ARGUMENT);
+    zepdec_close(&client.config, nullptr);
+    EXPECT_NE(client.config.staticMem, nullptr);
+
+    ZepdecConfig refused{};
+    refused.jocMode = 1;
+    refused.jocForceDownmixMode = 2;
+    EXPECT_EQ(zepdec_open(&refused), nullptr);
+    EXPECT_TRUE(client.log.contains("zepdec_open setsubparams failed"));
+    EXPECT_TRUE(!refused.outputMem && !refused.staticMem && !refused.dynamicMem);
+}
+
+TEST(Client, TellsWhatEachStepCameTo)
+{
+    const Frames frames = tone_frames({.sample_rate = 32000}, 2);
+    const Frame rear = tone_frames(dependent_stream(0x1A00, 6), 1)[0];
+    const Bytes stream = joined({frames[0], frames[1], rear, rear, frames[0]});
+    Client client(2);
+    EXPECT_EQ(client.config.decoderLatency, 288u);
+
+    std::span<const uint8_t> bytes = std::span(stream).first(100);
+    EXPECT_EQ(client.step(bytes), ZEPDEC_INCOMPLETE_FRAME);
+    EXPECT_TRUE(bytes.empty());
+    bytes = std::span(stream).subspan(100);
+    EXPECT_EQ(client.step(bytes), ZEPDEC_OK);
+    EXPECT_EQ(bytes.data(), &stream[2 * frames[0].bytes.size()]);
+    EXPECT_EQ(std::tuple(client.config.samplingRate, client.config.frameLengthSamplesPerChannel,
+                         client.config.qmfOutput, client.config.loudnessProfile,
+                         client.config.reconfigure),
+              std::tuple(32000, 1536, 0u, -1, 0));
+    EXPECT_EQ(client.step(bytes), ZEPDEC_INVALID_BLOCK_COUNT);
+    EXPECT_TRUE(client.log.contains("zepi_omc_addbytes returned 1011"));
+    EXPECT_EQ(client.step(bytes), ZEPDEC_INCOMPLETE_FRAME);
+}
+
+TEST(ChannelMode, MatchesAnIdealDecoderWithinOneBit)
+{
+    constexpr int kCodedChannelOf[]{0, 2, 1, 5, 3, 4};
+    for (const int blocks : {6, 2}) {
+        StreamWriter writer({.acmod = 7, .lfe = true, .kbps = 1024, .blocks = blocks});
+        const Frames frames = writer.write_all(programme_channels(6, 6 * kSliceLength));
+        const Channels ideal = ideal_decode(frames);
+        Client client(6);
+        client.play(joined(frames));
+        ASSERT_EQ(client.slices.size(), frames.size() - 1);
+        ASSERT_EQ(client.channels.size(), 6u);
+        for (int ch = 0; ch < 6; ++ch) {
+            Signal expected = ideal[kCodedChannelOf[ch]];
+            for (float& sample : expected) sample = std::trunc(sample * 0x1p15f) * 0x1p-15f;
+            // The first 32 samples fade over from the DRC mode that the client opens with.
+            EXPECT_LE(max_difference(after(client.channels[ch], 64), after(expected, 32)), 0x1p-15);
+        }
+    }
+}
+
+TEST(ChannelMode, ChoosesItsLayoutByTheStreamAndTheLimit)
+{
+    const Frames core = tone_frames(kStream5_1, 4);
+    const auto with_dependent = [&](int chanmap) {
+        return interleaved({core, tone_frames(dependent_stream(chanmap, 6), 4, 6)});
+    };
+    const std::vector<int> downmix(2, kOtherSound);
+    const std::vector<int> surround{0, 2, 1, 5, 3, 4};
+    struct Case {
+        Bytes stream;
+        int max_channels;
+        std::vector<int> tones;
+    };
+    const Case cases[]{
+        {with_dependent(0x1A00), 8, {0, 2, 1, 5, 6, 7, 8, 9}},
+        {with_dependent(0xA010), 8, surround},
+        {with_dependent(0x1A00), 6, surround},
+        {joined(core), 8, surround},
+        {joined(core), 4, downmix},
+        {joined(tone_frames({}, 4)), 8, {0, 1}},
+    };
+    for (const Case& it : cases) {
+        Client client(it.max_channels);
+        client.play(it.stream);
+        EXPECT_EQ(tones_of(client.channels), it.tones) << &it - cases;
+        EXPECT_GT(rms(Samples(client.channels.back()).first(kSliceLength)), 0.01);
+    }
+}
+
+TEST(ChannelMode, AppliesTheDrcModeWhenAskedToReconfigure)
+{
+    const Bytes stream = joined(tone_frames({.metadata = {.dialnorm = {25}}}, 4));
+    Client client(2);
+    for (const auto& [mode, reconfigure, gain] :
+         {std::tuple(0, 1, 1.0), {2, 0, 1.0}, {2, 1, 0.5}, {9, 1, 0.5}}) {
+        client.config.drcMode = mode;
+        client.config.reconfigure = reconfigure;
+        client.play(stream);
+        EXPECT_EQ(tones_of(client.channels, gain), (std::vector{0, 1})) << mode;
+        EXPECT_EQ(client.log.contains("configDecoder configDRCMode failed with err 1004"),
+                  mode == 9);
+    }
+}
+
+}  // namespace
+}  // namespace test
