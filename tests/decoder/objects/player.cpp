@@ -1,5 +1,8 @@
 #include "tests/decoder/objects/player.h"
 
+#include "tests/support/measure.h"
+#include "tests/support/stream/joc_writer.h"
+
 namespace test {
 namespace {
 
@@ -7,6 +10,21 @@ constexpr uint32_t kBlockSlots = 4;
 constexpr size_t kBlock = 256;
 
 }  // namespace
+
+Channels noise_bed(size_t channel_count, size_t frame_count)
+{
+    Channels bed;
+    while (bed.size() < channel_count)
+        bed.push_back(noise(frame_count * kFrame, 0.2, bed.size() + 1));
+    return bed;
+}
+
+Bytes joc_copies(const std::vector<int>& channels, int counter)
+{
+    JocFrame frame{.sequence_counter = counter};
+    for (const int channel : channels) frame.objects.push_back(joc_copy_of(channel));
+    return write_joc(frame);
+}
 
 ObjectPlayer::ObjectPlayer(ObjectPath path, Channels source)
     : rig(path), bed(std::move(source)), pcm(rig.channel_count())
@@ -56,6 +74,13 @@ std::span<const float> ObjectPlayer::heard(size_t channel, size_t frame) const
 std::span<const float> ObjectPlayer::sent(size_t channel, size_t frame) const
 {
     return std::span(bed.at(channel)).subspan(frame * kFrame, kFrame);
+}
+
+double ObjectPlayer::error_db(size_t channel, size_t source_channel, size_t frame,
+                              double gain) const
+{
+    const auto source = sent(source_channel, frame);
+    return test::error_db(heard(channel, frame), scaled({source.begin(), source.end()}, gain));
 }
 
 std::span<const float> ObjectPlayer::came_with(size_t channel, size_t frame) const
