@@ -5,8 +5,8 @@
 
 #include "decoder/core/pcm/crossfade.h"
 #include "decoder/core/pcm/sample_conversion.h"
+#include "decoder/objects/joc/pcm_channel.h"
 #include "decoder/objects/joc/render_link.h"
-#include "decoder/objects/joc/strided_samples.h"
 #include "dsp/simd.h"
 
 namespace omc {
@@ -19,17 +19,17 @@ constexpr size_t kFadeEnd = kFadeStart + kCrossfadeLength;
 void silence_from(const tqs_buffer& pcm, uint32_t first_channel, size_t length)
 {
     for (uint32_t channel = first_channel; channel < pcm.channel_count; ++channel) {
-        StridedSamples(pcm, channel).silence(length);
+        PcmChannel(pcm, channel).silence(length);
     }
 }
 
 // The JOC decoder has left it in channel 0.
 void place_lfe(const tqs_buffer& pcm, const jocd_render& render)
 {
-    if (render.lfe_position == kLfeAbsent) StridedSamples(pcm, 0).silence(kJocFrameSamples);
+    if (render.lfe_position == kLfeAbsent) PcmChannel(pcm, 0).silence(kJocFrameSamples);
     for (uint32_t channel = 0; channel < render.lfe_channel(); ++channel) {
-        const StridedSamples next(pcm, channel + 1);
-        StridedSamples(pcm, channel).for_each(0, kJocFrameSamples, [&](float& sample, size_t i) {
+        const PcmChannel next(pcm, channel + 1);
+        PcmChannel(pcm, channel).for_each(0, kJocFrameSamples, [&](float& sample, size_t i) {
             std::swap(sample, next[i]);
         });
     }
@@ -44,8 +44,8 @@ void pass_bed(jocd_ctx& ctx, const FramePlan& plan, const tqs_buffer& bed, size_
     for (uint32_t channel = 0; channel < bed.channel_count; ++channel) {
         float* history = ctx.bed_history + channel * kJocFrameSamples;
         const float* delayed = history + kJocFrameSamples - kObjectPathDelay;
-        const StridedSamples in(bed, channel);
-        const StridedSamples out(ctx.state->pcm_output, channel);
+        const PcmChannel in(bed, channel);
+        const PcmChannel out(ctx.state->pcm_output, channel);
         out.for_each(0, from_history,
                      [&](float& sample, size_t i) { sample = has_history ? delayed[i] : 0; });
         out.for_each(from_history, length,
@@ -63,7 +63,7 @@ float clip(float sample)
     return simd::clamp(sample, -1.0f, 1.0f);
 }
 
-void scale(const StridedSamples& samples, size_t begin, size_t end, float gain, bool clips)
+void scale(const PcmChannel& samples, size_t begin, size_t end, float gain, bool clips)
 {
     samples.for_each(begin, end, [=](float& sample, size_t) {
         sample = clips ? clip(sample * gain) : sample * gain;
@@ -80,7 +80,7 @@ void apply_block_gain(const tqs_buffer& pcm, uint32_t channel_count, uint32_t bl
     if (is_steady && may_amplify && from == 1) return;
 
     for (uint32_t channel = 0; channel < channel_count; ++channel) {
-        const StridedSamples samples(pcm, channel, block * kObjectBlockSamples);
+        const PcmChannel samples(pcm, channel, block * kObjectBlockSamples);
         scale(samples, 0, is_steady ? kObjectBlockSamples : kFadeStart, from, may_amplify);
         if (is_steady) continue;
         samples.for_each(kFadeStart, kFadeEnd, [=](float& sample, size_t i) {

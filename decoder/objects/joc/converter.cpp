@@ -5,8 +5,8 @@
 #include <span>
 
 #include "common/carver.h"
+#include "decoder/objects/joc/pcm_channel.h"
 #include "decoder/objects/joc/phase90.h"
-#include "decoder/objects/joc/strided_samples.h"
 #include "dsp/simd.h"
 #include "zepdec/dsp/qmf.h"
 
@@ -154,7 +154,7 @@ float gain_of(uint16_t word)
 void scale_slot(const tqs_buffer& in, uint32_t channel, uint32_t slot, InputGain gain, float* to)
 {
     const uint32_t first = slot * kSlotSamples;
-    const StridedSamples from(in, channel, first);
+    const PcmChannel from(in, channel, first);
     if (first >= kGainRampSamples || gain.current == gain.previous) {
         from.for_each(0, kSlotSamples,
                       [=](float sample, size_t i) { to[i] = sample * gain.current; });
@@ -206,7 +206,7 @@ void convert_positions(qmf_converter& converter, const tqs_buffer& in, InputGain
 
 // ---- Output ----
 
-void write_pcm(const float* from, size_t count, const StridedSamples& to)
+void write_pcm(const float* from, size_t count, const PcmChannel& to)
 {
     to.for_each(0, count, [=](float& sample, size_t i) {
         sample = simd::clamp(kQmfHeadroom * from[i], -1.0f, 1.0f);
@@ -304,7 +304,7 @@ void zep_omc_int_converter_convert_output_pcm(qmf_converter& converter, const Qm
 {
     const size_t count = converter.config.slots_per_call * kSlotSamples;
     for (uint32_t object = 0; object < kMaxJocObjects; ++object) {
-        const StridedSamples to(out, object + 1, slot_offset * kSlotSamples);
+        const PcmChannel to(out, object + 1, slot_offset * kSlotSamples);
         if (active[object] && converter.config.pcm_output) {
             TQS_Lqmf_synthesisCL(converter.synthesis[object], converter.pcm, in[object + 1]);
             write_pcm(converter.pcm, count, to);

@@ -8,9 +8,9 @@
 
 namespace omc {
 
-class StridedSamples {
+class PcmChannel {
 public:
-    StridedSamples(const tqs_buffer& buffer, uint32_t channel, size_t first = 0)
+    PcmChannel(const tqs_buffer& buffer, uint32_t channel, size_t first = 0)
         : first_(static_cast<float*>(buffer.data[channel]) + first * buffer.stride),
           stride_(buffer.stride)
     {
