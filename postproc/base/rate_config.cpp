@@ -72,13 +72,18 @@ constexpr RateConfig make_config(RateFamily family, uint32_t rate_multiple, bool
 }
 
 // Legacy records come first, so that they win where they are asked for.
-constexpr std::array kRateConfigs{
-    make_config(RateFamily::k32000, 1, true),  make_config(RateFamily::k44100, 1, true),
-    make_config(RateFamily::k48000, 1, true),  make_config(RateFamily::k32000, 1, false),
-    make_config(RateFamily::k44100, 1, false), make_config(RateFamily::k48000, 1, false),
-    make_config(RateFamily::k44100, 2, false), make_config(RateFamily::k48000, 2, false),
-    make_config(RateFamily::k44100, 4, false), make_config(RateFamily::k48000, 4, false),
-};
+constexpr auto kRateConfigs = std::to_array({
+    make_config(RateFamily::k32000, 1, true),
+    make_config(RateFamily::k44100, 1, true),
+    make_config(RateFamily::k48000, 1, true),
+    make_config(RateFamily::k32000, 1, false),
+    make_config(RateFamily::k44100, 1, false),
+    make_config(RateFamily::k48000, 1, false),
+    make_config(RateFamily::k44100, 2, false),
+    make_config(RateFamily::k48000, 2, false),
+    make_config(RateFamily::k44100, 4, false),
+    make_config(RateFamily::k48000, 4, false),
+});
 
 }  // namespace
 

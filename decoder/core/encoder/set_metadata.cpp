@@ -12,8 +12,8 @@ namespace {
 constexpr int kLargestFrameSizeCode = 36;
 constexpr int kNotIndicated = 0;
 
-constexpr std::array kMixLevels{&bsi_info::ltrtcmixlev, &bsi_info::ltrtsurmixlev,
-                                &bsi_info::lorocmixlev, &bsi_info::lorosurmixlev};
+constexpr auto kMixLevels = std::to_array({&bsi_info::ltrtcmixlev, &bsi_info::ltrtsurmixlev,
+                                           &bsi_info::lorocmixlev, &bsi_info::lorosurmixlev});
 
 // What all frames of a set must have in common.
 template <class Bsi>

@@ -9,7 +9,7 @@ namespace {
 
 constexpr std::array<uint8_t, 32> kBuiltInKey{ZEPDEC_BUILTIN_KEY_BYTES};
 constexpr std::array<uint8_t, 32> kKey1{ZEPDEC_KEY_1_BYTES};
-constexpr std::array kLibraryKeys{pym_key{0, {}}, pym_key{1, kKey1}};
+constexpr std::array<pym_key, 2> kLibraryKeys{pym_key{0, {}}, pym_key{1, kKey1}};
 
 }  // namespace
 
