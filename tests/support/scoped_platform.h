@@ -4,8 +4,12 @@
 #include <android/log.h>
 #include <cutils/properties.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <mutex>
 #include <string>
+
+#include "platform/dump_folder.h"
 
 namespace test {
 
@@ -26,6 +30,30 @@ private:
     char earlier_[PROPERTY_VALUE_MAX];
 };
 
+// A fresh, empty folder for the debug dumps.
+class ScopedDumpFolder {
+public:
+    ScopedDumpFolder() : earlier_(platform::dump_folder())
+    {
+        std::string name = std::filesystem::temp_directory_path() / "zepdec-XXXXXX";
+        if (mkdtemp(name.data()) == nullptr) std::abort();
+        path_ = name;
+        platform::set_dump_folder(name + "/");
+    }
+    ScopedDumpFolder(const ScopedDumpFolder&) = delete;
+    ~ScopedDumpFolder()
+    {
+        platform::set_dump_folder(earlier_);
+        std::filesystem::remove_all(path_);
+    }
+
+    const std::filesystem::path& path() const { return path_; }
+
+private:
+    std::string earlier_;
+    std::filesystem::path path_;
+};
+
 // Collects the log as lines of "tag: message", and so keeps it off the terminal.
 class LogCapture {
 public:
@@ -42,6 +70,11 @@ public:
     {
         const std::lock_guard lock(mutex_);
         return text_;
+    }
+    void clear()
+    {
+        const std::lock_guard lock(mutex_);
+        text_.clear();
     }
     bool contains(std::string_view part) const { return text().find(part) != std::string::npos; }
 

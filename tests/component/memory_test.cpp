@@ -1,0 +1,74 @@
+// The sanitizers bring their own allocator, which these tests could not watch.
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+
+#include <malloc.h>
+
+#include <atomic>
+#include <cstdlib>
+
+#include "platform/log_level.h"
+#include "tests/component/component_rig.h"
+#include "tests/support/stream/stock_streams.h"
+
+namespace {
+
+std::atomic<size_t> allocations;
+
+}  // namespace
+
+// Also replaces the operators of the loaded library.
+[[gnu::noinline]] void* operator new(size_t size)
+{
+    ++allocations;
+    if (void* memory = std::malloc(size)) return memory;
+    throw std::bad_alloc();
+}
+
+[[gnu::noinline]] void operator delete(void* memory) noexcept
+{
+    std::free(memory);
+}
+
+void operator delete(void* memory, size_t) noexcept
+{
+    operator delete(memory);
+}
+
+namespace test {
+namespace {
+
+size_t heap_in_use()
+{
+    const struct mallinfo2 heap = mallinfo2();
+    return heap.uordblks + heap.hblkhd;
+}
+
+TEST_F(ComponentTest, HoldsAtMostFourMebibytesAndAllocatesNothingPerTimeSlice)
+{
+    constexpr size_t kFrameBytes = 3072;
+    const ScopedProperty quiet(platform::kLogLevelProperty, "0");
+    const Bytes stream = stock_stream("objects", 0.5);
+    const auto frames = [&](size_t first, size_t count) {
+        return std::span(stream).subspan(first * kFrameBytes, count * kFrameBytes);
+    };
+
+    const size_t before = heap_in_use();
+    host::Codec codec = started();
+    run_work(codec, frames(0, 3));
+    const size_t held = heap_in_use() - before;
+    EXPECT_LT(held, 4u << 20);
+    RecordProperty("bytes_held", static_cast<int>(held));
+
+    const auto allocations_for = [&](std::span<const uint8_t> bytes) {
+        allocations = 0;
+        EXPECT_FALSE(run_work(codec, bytes).pcm().empty());
+        return allocations.load();
+    };
+    const size_t forOneSlice = allocations_for(frames(3, 1));
+    EXPECT_EQ(allocations_for(frames(4, 9)), forOneSlice);
+}
+
+}  // namespace
+}  // namespace test
+
+#endif

@@ -1,0 +1,46 @@
+#!/usr/bin/env bash
+# usage: host_test.sh BIN_FOLDER [EMULATOR...]
+# zepdec-host as its user meets it: files, pipes, messages and exit statuses.
+set -euo pipefail
+bin=$1
+emulator=("${@:2}")
+host() { "${emulator[@]}" "$bin/zepdec-host" "$@"; }
+fail() { echo "FAILED: $*" >&2; exit 1; }
+field() { od -An -tu"$3" -j"$2" -N"$3" "$1" | tr -d ' '; }
+
+folder=$(mktemp -d)
+trap 'rm -r "$folder"' EXIT
+cd "$folder"
+"${emulator[@]}" "$bin/zepdec-mkstream" eac3-5.1 0.32 surround.eac3
+
+# Ten frames give nine time slices, in a file and through pipes alike.
+host --device hdmi --hdmi-channels 6 surround.eac3 out.wav 2>report
+[[ $(<report) =~ ^48000\ Hz,\ 6\ channels,\ 0.29\ s,\ [0-9]+\ times\ real\ time$ ]] || fail "report: $(<report)"
+data_bytes=$((9 * 1536 * 6 * 2))
+header="$(field out.wav 4 4) $(field out.wav 22 2) $(field out.wav 24 4) $(field out.wav 40 4) $(field out.wav 64 4)"
+[[ $header == "$((data_bytes + 60)) 6 48000 63 $data_bytes" ]] || fail "header: $header"
+host --device hdmi --hdmi-channels 6 - - <surround.eac3 2>/dev/null | cmp -i 68 - out.wav
+
+# Each failure gives one message and leaves the folder as it was.
+refused() {
+    local message=$1 before
+    shift
+    before=$(cksum ./*.*)
+    host "$@" 2>report && fail "$* succeeded"
+    [[ $(wc -l <report) == 1 && $(<report) == *"$message"* ]] || fail "$*: $(<report)"
+    [[ $(cksum ./*.*) == "$before" ]] || fail "$* changed the folder"
+}
+seq 20000 >text.txt
+refused "cannot open missing.eac3" missing.eac3 out.wav
+refused "no decodable audio" text.txt out.wav
+refused "refuses korva.output-level=-5" --set korva.output-level=-5 surround.eac3 out.wav
+refused "no parameter volume" --set volume=11 surround.eac3 out.wav
+refused "is not supported" --device hdmi --hdmi-channels 4 surround.eac3 out.wav
+refused "No space left" surround.eac3 /dev/full
+refused "unknown option" --loud surround.eac3 out.wav
+
+# Our own streams are all at 48 kHz, so a change of rate takes one from outside.
+if [[ -f ${ZEPDEC_STREAMS:-}/quiet-noise.ac3 ]]; then
+    cat surround.eac3 "$ZEPDEC_STREAMS/quiet-noise.ac3" >two-rates.eac3
+    refused "changes from 2 channels at 48000 Hz to 2 channels at 44100 Hz" two-rates.eac3 out.wav
+fi
