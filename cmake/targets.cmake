@@ -22,7 +22,8 @@ function(zep_product name)
     add_library(${name} SHARED ${objects})
     target_link_libraries(${name} PRIVATE zepplatform deccfg)
     # Calls inside the library bind at link time and so never go through the PLT.
-    target_link_options(${name} PRIVATE LINKER:-Bsymbolic-functions)
+    target_link_options(${name} PRIVATE LINKER:-Bsymbolic-functions
+                        LINKER:--version-script=${PROJECT_SOURCE_DIR}/cmake/exports.map)
     if(NOT ZEPDEC_SANITIZERS)
         target_link_options(${name} PRIVATE LINKER:--no-undefined)
     endif()
