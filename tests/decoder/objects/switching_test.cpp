@@ -119,6 +119,21 @@ TEST(ObjectSwitching, AStreamThatNeverParsesGivesSilenceAndThenItsBed)
     EXPECT_EQ(sounds_of(Performance(ObjectPath::rendered, "xxxxxxx").player), "bb...bb");
 }
 
+TEST(ObjectSwitching, OldMatricesDoNotOutliveAGapInThePayloads)
+{
+    EXPECT_EQ(sounds_of(Performance(ObjectPath::qmf, "gg-xx").player), "oob..");
+    EXPECT_EQ(sounds_of(Performance(ObjectPath::rendered, "gg-xx").player), "oobb.");
+}
+
+TEST(ObjectSwitching, PcmObjectsAreWholeRightAfterTheSwitchingFrame)
+{
+    // The counter has jumped by then, which must not cost a silent frame.
+    const Performance performance(ObjectPath::pcm, "gg--gg");
+    const ObjectPlayer& player = performance.player;
+    EXPECT_LT(error_db(player.came_with(0, 5), after(player.bed[1], 5 * kFrame - kObjectDelay)),
+              -55);
+}
+
 TEST(ObjectSwitching, AnUndecodableFrameRepeatsNothingOnTheCeiling)
 {
     ObjectPlayer player(ObjectPath::rendered, noise_bed(8, 3));
