@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <bit>
-#include <memory>
 #include <utility>
 
 #include "decoder/api/output/channel_map.h"
@@ -15,12 +14,6 @@ namespace {
 // a frame's first block has to stand in each row.
 constexpr int kPcmGainPosition = 5;
 constexpr int kQmfGainPosition = 4;
-
-// One channel of the QMF output block.
-struct QmfOutputChannel {
-    std::array<tqs_cplx*, kFrameSlots> slots;
-    std::array<std::array<tqs_cplx, kQmfBands>, kFrameSlots> bands;
-};
 
 void queue_gains(ObjectPath& path, const bed_ctx& source, int blocks)
 {
@@ -145,15 +138,10 @@ void attach_pcm_output(ObjectPath& path, float* block, bool is_planar)
 void attach_qmf_output(ObjectPath& path, void* block)
 {
     zep::Carver memory(block);
-    tqs_cplx*** table = memory.reserve<tqs_cplx**>(path.output_channels());
-    QmfOutputChannel* channels = memory.buffer<QmfOutputChannel>(path.output_channels());
-    for (uint32_t ch = 0; ch < path.output_channels(); ++ch) {
-        table[ch] = channels[ch].slots.data();
-        for (uint32_t slot = 0; slot < kFrameSlots; ++slot) {
-            table[ch][slot] = channels[ch].bands[slot].data();
-        }
-    }
-    path.decoder.state->qmf_output = table;
+    tqs_cplx*** channels = lay_out_qmf_output(memory, path.output_channels());
+    for (uint32_t ch = 0; ch < path.output_channels(); ++ch)
+        silence_slots(channels[ch], kFrameSlots);
+    path.decoder.state->qmf_output = channels;
 }
 
 bool zep_omc_int_joc_dec_process(ObjectPath& path, const ObjectFrame& frame, omc_out_params& out)
