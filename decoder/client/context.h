@@ -12,9 +12,8 @@ namespace omc {
 inline constexpr const char* kClientLogTag = "zepdec_client_joc";
 
 inline constexpr int kClientChannels = 8;
-using ChannelOrder = std::array<int, kClientChannels>;
 // For each position in an interleaved frame, the decoder's output channel.
-inline constexpr ChannelOrder wav2bc_chidmap{0, 1, 2, 3, 4, 5, 6, 7};
+inline constexpr std::array<int, kClientChannels> wav2bc_chidmap{0, 1, 2, 3, 4, 5, 6, 7};
 
 template <class T>
 using PerOutput = std::array<T, ZEPI_OMC_MAX_OUTPUTS>;
@@ -23,7 +22,6 @@ struct zepdec_exec_params {
     int outputs = 0;
     int main_outputs = 0;
     PerOutput<int> channels{};  // that are interleaved for the caller
-    PerOutput<ChannelOrder> order{};
 };
 
 // The parameters as last given to the decoder. Those of the instance count only for output 0.

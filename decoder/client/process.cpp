@@ -75,15 +75,22 @@ void log_output_status(int32_t status, int output)
     }
 }
 
-// Returns the end of what it wrote.
-int16_t* interleave(const tqs_buffer& from, std::span<const int> order, size_t length, int16_t* to)
+template <size_t kChannels>
+void copy_frames(const int16_t* from, size_t length, int16_t* to)
 {
-    for (size_t position = 0; position < order.size(); ++position) {
-        const auto* channel = static_cast<const int16_t*>(from.data[order[position]]);
-        for (size_t i = 0; i < length; ++i)
-            to[i * order.size() + position] = channel[i * from.stride];
+    for (size_t i = 0; i < length; ++i) {
+        std::memcpy(to + i * kChannels, from + i * kClientChannels, kChannels * sizeof *to);
     }
-    return to + length * order.size();
+}
+
+// The decoder's frames have eight channels, of which the caller's are the first 2, 6 or 8.
+void interleave(const tqs_buffer& output, int channels, size_t length, int16_t* to)
+{
+    static_assert(std::ranges::is_sorted(wav2bc_chidmap));
+    const auto* from = static_cast<const int16_t*>(output.data[wav2bc_chidmap.front()]);
+    if (channels == 2) return copy_frames<2>(from, length, to);
+    if (channels == 6) return copy_frames<6>(from, length, to);
+    copy_frames<kClientChannels>(from, length, to);
 }
 
 int processomcoutput(const ZepdecContext& context, int16_t* pcm)
@@ -92,10 +99,9 @@ int processomcoutput(const ZepdecContext& context, int16_t* pcm)
     for (int output = 0; output < context.exec.outputs; ++output) {
         log_output_status(context.out.status[output], output);
         if (context.out.written[output] == 0) continue;
-        const auto order =
-            std::span(context.exec.order[output]).first(context.exec.channels[output]);
-        pcm = interleave(context.outputs[output], order, size_t{context.out.blocks} * kBlockBins,
-                         pcm);
+        const size_t length = size_t{context.out.blocks} * kBlockBins;
+        interleave(context.outputs[output], context.exec.channels[output], length, pcm);
+        pcm += length * context.exec.channels[output];
         result = 0;
     }
     return result;

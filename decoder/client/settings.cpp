@@ -167,7 +167,6 @@ void initexecparams(ZepdecContext& context)
 {
     context.exec.outputs = context.exec.main_outputs = 1;
     context.exec.channels.fill(kClientChannels);
-    context.exec.order.fill(wav2bc_chidmap);
 }
 
 int32_t setsubparams(ZepdecContext& context)

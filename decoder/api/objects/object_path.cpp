@@ -6,6 +6,7 @@
 
 #include "decoder/api/output/channel_map.h"
 #include "decoder/api/output/hand_over.h"
+#include "decoder/objects/joc/qmf_channel.h"
 
 namespace omc {
 namespace {

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <type_traits>
 
 #include "common/saturate.h"
 #include "dsp/simd.h"
@@ -13,7 +14,7 @@
 namespace omc {
 namespace {
 
-constexpr size_t kGroupLength = simd::lanes<simd::f32x4>;
+constexpr size_t kGroupLength = 4;
 
 template <class Fixed>
 constexpr float kFullScale = -static_cast<float>(std::numeric_limits<Fixed>::min());
@@ -25,29 +26,28 @@ Fixed to_fixed(const float* sample)
     return zep::saturate<Fixed>(kRounding == Rounding::nearest ? std::rint(scaled) : scaled);
 }
 
-void truncate_group(const float* from, int16_t* to)
+// Returns how many values it has truncated: as many as fill whole vectors.
+size_t truncate_vectors(const float* from, int16_t* to, size_t count)
 {
-    using i16x4 = int16_t __attribute__((vector_size(8)));
-    const auto scaled =
-        simd::clamp(simd::load<simd::f32x4>(from) * kFullScale<int16_t>, INT16_MIN, INT16_MAX);
-    simd::store(to, __builtin_convertvector(__builtin_convertvector(scaled, simd::i32x4), i16x4));
-}
-
-void truncate_group(const float* from, int32_t* to)
-{
-    for (size_t i = 0; i < kGroupLength; ++i) {
-        simd::store(to + i, to_fixed<int32_t, Rounding::truncated>(from + i));
+    using Shorts = int16_t __attribute__((vector_size(simd::kLanes * sizeof(int16_t))));
+    const size_t whole = count - count % simd::kLanes;
+    for (size_t i = 0; i < whole; i += simd::kLanes) {
+        const auto scaled =
+            simd::clamp(simd::load(from + i) * kFullScale<int16_t>, INT16_MIN, INT16_MAX);
+        simd::store(to + i,
+                    __builtin_convertvector(__builtin_convertvector(scaled, simd::i32v), Shorts));
     }
+    return whole;
 }
 
 template <class Fixed>
 void convert(const float* from, Fixed* to, size_t count, Rounding rounding)
 {
     const size_t grouped = rounding == Rounding::truncated ? count - count % kGroupLength : 0;
-    for (size_t i = 0; i < grouped; i += kGroupLength) truncate_group(from + i, to + i);
-    for (size_t i = grouped; i < count; ++i) {
-        simd::store(to + i, to_fixed<Fixed, Rounding::nearest>(from + i));
-    }
+    size_t i = 0;
+    if constexpr (std::is_same_v<Fixed, int16_t>) i = truncate_vectors(from, to, grouped);
+    for (; i < grouped; ++i) simd::store(to + i, to_fixed<Fixed, Rounding::truncated>(from + i));
+    for (; i < count; ++i) simd::store(to + i, to_fixed<Fixed, Rounding::nearest>(from + i));
 }
 
 // Backwards, so that no word lands on a float that is still to be read.

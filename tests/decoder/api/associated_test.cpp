@@ -144,17 +144,19 @@ TEST(Mixing, FollowsTheMixingDataOfTheAssociatedProgram)
             EXPECT_NEAR(to_db(gains[tones[ch]]), decibels[ch], 0.2) << ch;
             EXPECT_NEAR(gains[kVoice], ch == 1, 0.002) << ch;
         }
-
-        // When the associated program stops, it fades out within the block that was held back.
-        const size_t end = decoder.pcm[0][1].size();
-        decoder.play_to_end(
-            joined(StreamWriter(kStream5_1).write_all(Channels(6, Signal(kSliceLength)))));
-        const Samples voice = Samples(decoder.pcm[0][1]).subspan(end);
-        const Samples left = Samples(decoder.pcm[0][0]).subspan(end);
-        EXPECT_GT(peak(voice.first(100)), 0.055);
-        EXPECT_NEAR(peak(voice.subspan(240, 48)), 0.05, 0.051);
-        EXPECT_GT(peak(left.subspan(100, 188)), 0.055);
     }
+}
+
+TEST(Mixing, AnAssociatedProgramThatStopsFadesOutInTheBlockHeldBack)
+{
+    const Frames silence = StreamWriter({}).write_all(Channels(2, Signal(2 * kSliceLength)));
+    const Frames voice = tone_frames({.substreamid = 1}, 1, kVoice);
+    Decoder decoder(with_mixer({6, 6}));
+    decoder.set_process(ZEPI_OMC_CTL_MIXASSOCIATED_ID, 1);
+    decoder.play_to_end(joined({silence[0], voice[0], silence[1]}));
+    const Samples held_back = after(decoder.pcm[0][0], kSliceLength + 32);
+    EXPECT_GT(peak(held_back.first(80)), 0.9 * kToneAmplitude);
+    EXPECT_LT(peak(after(held_back, 190)), 0.03 * kToneAmplitude);
 }
 
 TEST(Mixing, LimitsTheSumAndReportsWhatItCannotDo)

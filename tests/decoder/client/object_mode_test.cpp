@@ -20,10 +20,16 @@ Channels synthesised(const Channels& qmf)
     return pcm;
 }
 
-ObjectScene overhead_left(std::vector<EmdfPayload> payloads = {})
+// A tone overhead at the left, exempt from the renderer's trims.
+Bytes object_stream(std::vector<EmdfPayload> payloads = {})
 {
-    return {.objects = {fixed_object(tone(kLength, 1000, 0.2), {.x = 0, .y = 0.5, .z = 1})},
-            .more_payloads = payloads};
+    const OamdObject place{.x = 0, .y = 0.5, .z = 1};
+    const ObjectScene scene{.objects = {fixed_object(tone(kLength, 1000, 0.2), place)},
+                            .more_payloads = payloads};
+    return joined(write_object_stream(scene, [&](StreamConfig& config, size_t) {
+        config.emdf->payloads[1].bytes =
+            write_oamd({.updates = {{.objects = {place}}}, .untrimmed_warp_mode = 0});
+    }));
 }
 
 TEST(ObjectMode, APlainStreamLeavesAsItsBed)
@@ -61,7 +67,7 @@ TEST(ObjectMode, TheBedHasTheLevelOfChannelModeWithDialogueNormalisedOnce)
 {
     for (const auto& [dialnorm, gain, blocks] :
          {std::tuple(31, 1.0, 6), {25, 0.5, 6}, {25, 0.5, 1}}) {
-        StreamConfig core{.acmod = 7, .lfe = true, .kbps = 1536, .blocks = blocks};
+        StreamConfig core{.acmod = 7, .lfe = true, .kbps = 1024, .blocks = blocks};
         StreamConfig rear = dependent_stream(0x1A00, 6);
         rear.kbps = core.kbps;
         rear.blocks = blocks;
@@ -93,7 +99,7 @@ TEST(ObjectMode, TheBedHasTheLevelOfChannelModeWithDialogueNormalisedOnce)
 TEST(ObjectMode, RendersObjectsUntilTheDownmixIsForced)
 {
     constexpr int kLeftHeight = 6;
-    const Bytes stream = joined(write_object_stream(overhead_left()));
+    const Bytes stream = object_stream();
     Client client(kObjectMode);
     client.play(stream);
     EXPECT_EQ(client.config.qmfOutput, 1u);
@@ -101,7 +107,7 @@ TEST(ObjectMode, RendersObjectsUntilTheDownmixIsForced)
     const Channels pcm = synthesised(client.channels);
     for (int ch = 0; ch < 8; ++ch) {
         const double level = std::abs(tone_at(after(pcm[ch], 3 * kSliceLength), 1000));
-        EXPECT_NEAR(level, ch == kLeftHeight ? 0.2 : 0, 0.02) << ch;
+        EXPECT_NEAR(level, ch == kLeftHeight ? 0.2 : 0, 0.005) << ch;
     }
 
     client.config.jocForceDownmixMode = client.config.reconfigure = 1;
@@ -123,7 +129,7 @@ TEST(ObjectMode, SelectsTheProfileFromLoudnessAndProgramInformation)
         StreamConfig rear = dependent_stream(0x1A00, 6);
         rear.emdf = EmdfContainer{.payloads = payloads};
         for (const Bytes& stream :
-             {joined(write_object_stream(overhead_left(payloads))),
+             {object_stream(payloads),
               interleaved({tone_frames(kStream5_1, 2), tone_frames(rear, 2)})}) {
             Client client(kObjectMode);
             client.play(stream);

@@ -27,6 +27,13 @@ TEST(SampleConversion, TruncatesWholeGroupsRoundsTheRestAndSaturates)
     EXPECT_EQ(converted_in_place<int16_t>(shorts, TQS_DATA_INT16, Rounding::nearest),
               (std::vector<int16_t>{32767, -32768, 16384, 1, 32767, -32768, 1}));
 
+    std::vector<float> many(23, 0.00005f);  // 1.6 steps
+    many[5] = 2;
+    std::vector<int16_t> expected(20, 1);
+    expected[5] = 32767;
+    expected.resize(many.size(), 2);
+    EXPECT_EQ(converted_in_place<int16_t>(many, TQS_DATA_INT16, Rounding::truncated), expected);
+
     const float step = 0x1.8p-32f;  // three quarters of the last bit
     const std::vector<float> longs{1, -2, step, -step, step};
     EXPECT_EQ(converted_in_place<int32_t>(longs, TQS_DATA_INT32, Rounding::truncated),
