@@ -92,6 +92,21 @@ inline float quadratic_log2(float x)
     return quadratic_log2(mantissa, static_cast<float>(exponent));
 }
 
+// The same from a cubic, good to 0.002.
+template <class V>
+ZEP_INLINE V cubic_log2(V mantissa, V exponent)
+{
+    const V slope = (1.2734375f * mantissa - 4.23828125f) * mantissa + 6.12890625f;
+    return (slope * mantissa - 3.1640625f) + exponent;
+}
+
+inline float cubic_log2(float x)
+{
+    int exponent = 0;
+    const float mantissa = std::frexp(x, &exponent);
+    return cubic_log2(mantissa, static_cast<float>(exponent));
+}
+
 // The shift, 0 to 60, that brings a magnitude below 0.5 up into 0.5..1.
 inline int normalising_shift(float x)
 {

@@ -4,6 +4,7 @@
 
 #include "postproc/base/mi_config.h"
 #include "postproc/core/output/output_stage.h"
+#include "postproc/spatial/virtualizer/room/delay_network.h"
 
 namespace nuv {
 namespace {
@@ -42,9 +43,9 @@ size_t front_bytes(const InstanceConfig& config)
 size_t feature_bytes(const InstanceConfig& config)
 {
     constexpr size_t kLevelling = 27436;
-    constexpr size_t kDelayNetwork = 83733;
     constexpr size_t kVirtualizers = 282553;
-    return kLevelling + (config.has_virtualizers() ? kDelayNetwork + kVirtualizers : 0);
+    return kLevelling +
+           (config.has_virtualizers() ? NUV_TVOX_PVT_delaynet_query_mem() + kVirtualizers : 0);
 }
 
 size_t output_bytes(const InstanceConfig& config)

@@ -9,7 +9,7 @@ namespace nuv {
 
 void NUV_TVOX_PVT_block_process(Chain& chain, Block& block, nuv_tvox_pcm_block& pcm)
 {
-    chain.planner.process(block, /*has_headphone_tuning=*/false);
+    chain.planner.process(block, chain.virtualizers.has_headphone_tuning());
     take_stereo_snapshot(block);
     condition_lfe(block);
 
@@ -18,6 +18,7 @@ void NUV_TVOX_PVT_block_process(Chain& chain, Block& block, nuv_tvox_pcm_block& 
 
     apply_headroom(block);
 
+    chain.virtualizers.process(block);
     arrange_output_layout(block);
     chain.channel_shaper.process(block);
     chain.output_matrix.process(block);

@@ -12,6 +12,7 @@
 #include "postproc/core/stages/planner.h"
 #include "postproc/leveling/regulator/regulators.h"
 #include "postproc/spatial/upmix/upmixer.h"
+#include "postproc/spatial/virtualizer/virtualizers.h"
 
 namespace nuv {
 
@@ -26,6 +27,7 @@ struct Chain {
     Planner planner;
     BassExtraction bass_extraction;
     Upmixer upmixer;
+    Virtualizers virtualizers;
     ChannelShaper channel_shaper;
     OutputMatrix output_matrix;
     Regulators regulators;
@@ -38,6 +40,7 @@ struct Chain {
         visit(planner);
         visit(bass_extraction);
         visit(upmixer);
+        visit(virtualizers);
         visit(channel_shaper);
         visit(output_matrix);
         visit(regulators);
