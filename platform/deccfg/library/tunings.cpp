@@ -41,7 +41,15 @@ const Layer kAllOff = {
     {"mave", {0}}, {"mdee", {0}}, {"mdle", {0}}, {"miee", {0}}, {"msce", {0}}, {"mvbe", {0}},  // steering
 };
 
+// "dom" is a switch for the virtualizer, then 1 for headphones, then 1 for two loudspeakers. The
+// mix matrices that may follow are each an output mode, a length and Q14 gains to left and right.
 const Layer kSpeaker = {
+    {"dom", {1, 0, 1,
+             10, 12, 16384, 0, 0, 16384, 11583, 11583, 8192, 8192, 16384, 0, 0, 16384,
+             11, 16, 16384, 0, 0, 16384, 11583, 11583, 8192, 8192, 16384, 0, 0, 16384, 16384, 0, 0, 16384}},
+    {"svm", {2}},    // the advanced virtualizer
+    {"dfsa", {10}},  // degrees: a tablet at arm's length
+    {"avsb", {6}},   // no crosstalk cancellation below 300 Hz
     {"aron", {1}},
 };
 
@@ -51,6 +59,8 @@ const Layer kMonoSpeaker = {
 };
 
 const Layer kHeadphone = {
+    {"dom", {1, 1, 1}},
+    {"hvm", {2}},  // the advanced virtualizer
     {"aron", {1}},
 };
 
@@ -72,6 +82,15 @@ void add(NuvParamCache& tuning, const Layer& layer)
         tuning.set(nuvParamCode(code), values.data(), static_cast<int>(values.size()));
 }
 
+// The rest of "dom" stays, because the component switches it back on for surround music.
+void switch_virtualizer_off(NuvParamCache& tuning)
+{
+    const std::span<const int> current = tuning.get(nuvParamCode("dom"))->values.span();
+    Setting output{"dom", {current.begin(), current.end()}};
+    output.values.front() = 0;
+    add(tuning, {output});
+}
+
 }  // namespace
 
 NuvParamCache off_tuning()
@@ -87,6 +106,7 @@ NuvParamCache device_tuning(Endpoint endpoint, Profile profile)
     add(tuning, endpoint == Endpoint::headphone ? kHeadphone : kSpeaker);
     if (endpoint == Endpoint::mono_speaker) add(tuning, kMonoSpeaker);
     add(tuning, kProfiles[profile]);
+    if (profile == kProfileMusic) switch_virtualizer_off(tuning);
     return tuning;
 }
 
