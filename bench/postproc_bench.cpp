@@ -47,7 +47,23 @@ void to_5_1_2(nuv_tvox_state* instance)
     nuv_tvox_output_mode_set(instance, NUV_TVOX_MODE_5_1_2, 0, nullptr);
 }
 
+template <uint32_t Mode, int32_t Virtualizer>
+void virtualized(nuv_tvox_state* instance)
+{
+    nuv_tvox_output_mode_set(instance, Mode, 0, nullptr);
+    nuv_tvox_headphone_virtualizer_mode_set(instance, Virtualizer);
+    nuv_tvox_speaker_virtualizer_mode_set(instance, Virtualizer);
+}
+
 BENCHMARK_CAPTURE(postproc, 5_1_2_to_stereo, NUV_TVOX_LAYOUT_5_1_2, defaults);
 BENCHMARK_CAPTURE(postproc, 5_1_2_to_5_1_2, NUV_TVOX_LAYOUT_5_1_2, to_5_1_2);
+BENCHMARK_CAPTURE(postproc, 5_1_2_basic_headphone, NUV_TVOX_LAYOUT_5_1_2,
+                  virtualized<NUV_TVOX_MODE_HEADPHONE_HEIGHT, 1>);
+BENCHMARK_CAPTURE(postproc, 5_1_2_advanced_headphone, NUV_TVOX_LAYOUT_5_1_2,
+                  virtualized<NUV_TVOX_MODE_HEADPHONE_HEIGHT, 2>);
+BENCHMARK_CAPTURE(postproc, 5_1_2_basic_speaker, NUV_TVOX_LAYOUT_5_1_2,
+                  virtualized<NUV_TVOX_MODE_VIRTUAL_5_1_2, 1>);
+BENCHMARK_CAPTURE(postproc, 5_1_2_advanced_speaker, NUV_TVOX_LAYOUT_5_1_2,
+                  virtualized<NUV_TVOX_MODE_VIRTUAL_5_1_2, 2>);
 
 }  // namespace

@@ -67,7 +67,8 @@ void switch_to(VirtualizerState& state, Kind kind)
     state.speaker_render_config_changed |= kind == Kind::advanced_speaker;
 }
 
-// Every virtualizer counts on a centre, an LFE and a surround pair.
+// Every virtualizer counts on a centre, an LFE and a surround pair, and an upmixer that is enabled
+// may still leave stereo as it is.
 void complete_to_5_1(nuv_tvox_block_record& signal)
 {
     if (signal.layout.ear_level >= k5_1.ear_level) return;
