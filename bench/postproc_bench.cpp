@@ -14,7 +14,10 @@ constexpr size_t kFrames = 8;
 
 using Configure = void (*)(nuv_tvox_state*);
 
-void postproc(benchmark::State& state, uint32_t layout, Configure configure)
+// With `silent_frames` each frame of noise is followed by that many of silence, in which every tail
+// decays through the denormal range.
+void postproc(benchmark::State& state, uint32_t layout, Configure configure,
+              unsigned silent_frames = 0)
 {
     const nuv_tvox_init_info info = test::default_info();
     test::Instance instance(info);
@@ -23,6 +26,7 @@ void postproc(benchmark::State& state, uint32_t layout, Configure configure)
     configure(instance);
 
     test::QmfAudio audio(test::noise_channels(layout & 0xF, kFrames * kFrameLength, 0.2 / 16));
+    test::QmfAudio silence(test::Channels(layout & 0xF, test::Signal(kFrames * kFrameLength)));
     std::vector<std::byte> scratch(nuv_tvox_query_scratch(&info));
     std::vector<int16_t> pcm(NUV_TVOX_MAX_CHANNELS * kFrameLength);
     void* channels[NUV_TVOX_MAX_CHANNELS];
@@ -30,8 +34,10 @@ void postproc(benchmark::State& state, uint32_t layout, Configure configure)
         channels[channel] = &pcm[channel];
 
     uint32_t slot = 0;
+    unsigned frame = 0;
     for (auto _ : state) {
-        const uint32_t count = nuv_tvox_prepare_cqmf(instance, audio.window(slot, kSlotsPerFrame),
+        test::QmfAudio& input = frame++ % (silent_frames + 1) == 0 ? audio : silence;
+        const uint32_t count = nuv_tvox_prepare_cqmf(instance, input.window(slot, kSlotsPerFrame),
                                                      layout, nullptr, nullptr, nullptr, nullptr);
         const tqs_buffer output{count, count, TQS_DATA_INT16, channels};
         nuv_tvox_process(instance, &output, scratch.data());
@@ -61,6 +67,8 @@ BENCHMARK_CAPTURE(postproc, 5_1_2_basic_headphone, NUV_TVOX_LAYOUT_5_1_2,
                   virtualized<NUV_TVOX_MODE_HEADPHONE_HEIGHT, 1>);
 BENCHMARK_CAPTURE(postproc, 5_1_2_advanced_headphone, NUV_TVOX_LAYOUT_5_1_2,
                   virtualized<NUV_TVOX_MODE_HEADPHONE_HEIGHT, 2>);
+BENCHMARK_CAPTURE(postproc, 5_1_2_advanced_headphone_decaying, NUV_TVOX_LAYOUT_5_1_2,
+                  virtualized<NUV_TVOX_MODE_HEADPHONE_HEIGHT, 2>, 200);
 BENCHMARK_CAPTURE(postproc, 5_1_2_basic_speaker, NUV_TVOX_LAYOUT_5_1_2,
                   virtualized<NUV_TVOX_MODE_VIRTUAL_5_1_2, 1>);
 BENCHMARK_CAPTURE(postproc, 5_1_2_advanced_speaker, NUV_TVOX_LAYOUT_5_1_2,

@@ -57,7 +57,7 @@ TEST_F(ComponentParameters, VendorParametersReachThePostProcessorAtStartAndWhile
     };
     const Frames frames = programme_frames({}, 3);
     for (const Case& c : {Case{kJovState, 0, "Get NUV off parameters"},
-                          {kProfileIndex, 2, "setParam(dom = #3[0,"},
+                          {kProfileIndex, 2, "setParam(dom = #35[0,"},
                           {kProfileIndex, 4, "doesn't support"},
                           {kActiveDevice, 8, "0x8"},
                           {kOutputLevel, -23, "setParam(qvlo = #1[-368])"},
@@ -84,7 +84,7 @@ TEST_F(ComponentParameters, MusicProfileVirtualizesSurroundButNotStereo)
         log.clear();
         host::Codec codec = started({{kProfileIndex, korva::kProfileMusic}});
         play(codec, programme_frames({.acmod = acmod, .kbps = 320}, 2));
-        EXPECT_EQ(log.contains("setParam(dom = #3[1,"), acmod == 7);
+        EXPECT_EQ(log.contains("setParam(dom = #35[1,"), acmod == 7);
     }
 }
 

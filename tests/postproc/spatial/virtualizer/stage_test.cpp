@@ -209,7 +209,9 @@ TEST(Virtualizers, SteeringBlendsAStereoInputWithItsUnprocessedSelf)
     constexpr std::array<int32_t, 2 * 6> matrix{16384, 0, 0, 16384};
     const auto render = [&](Use use, bool steers, double amount) {
         Virtualized instance(use);
-        nuv_tvox_surround_decoder_enable_set(instance, 1);
+        // Reaches the virtualizer as stereo; steering would change what an upmixer does.
+        nuv_tvox_ltrt3d_decoder_enable_set(instance, 1);
+        nuv_tvox_ltrt3d_decoder_mode_set(instance, 0);
         nuv_tvox_system_gain_set(instance, -96);
         nuv_tvox_mi2adaptive_virtualizer_steering_enable_set(instance, steers);
         if (use.mode == NUV_TVOX_MODE_VIRTUAL_5_1)
