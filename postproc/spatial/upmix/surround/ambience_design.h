@@ -106,14 +106,13 @@ private:
         return row;
     }
 
-    // The same power in another mix of the decorrelated signals, so that the backs do not repeat
-    // the sides.
+    // Another mix of the decorrelated signals, so that the backs do not repeat the sides, and none
+    // of them at an onset.
     static constexpr Row remixed(Row row)
     {
-        for (Gains* gains : {&row.steady, &row.transient}) {
-            std::swap((*gains)[kFirstDecorrelated], (*gains)[kLastDecorrelated]);
-            (*gains)[kFirstDecorrelated + 1] *= -1;
-        }
+        std::swap(row.steady[kFirstDecorrelated], row.steady[kLastDecorrelated]);
+        row.steady[kFirstDecorrelated + 1] *= -1;
+        row.transient = {row.transient[0], row.transient[1]};
         return row;
     }
 

@@ -5,7 +5,7 @@
 namespace nuv {
 namespace {
 
-// Each pans at constant power between the two speakers that it is named for.
+// Each pans between the two speakers that it is named for.
 constexpr RegionGains kLeftRight{0.125f, 0, 0, 0.125f};
 constexpr RegionGains kRightLeft{0, 0.125f, 0.125f, 0};
 constexpr RegionGains kLeftCentre{0.125f, 0, -0.125f, 0.1767767f};
