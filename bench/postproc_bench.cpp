@@ -53,6 +53,13 @@ void to_5_1_2(nuv_tvox_state* instance)
     nuv_tvox_output_mode_set(instance, NUV_TVOX_MODE_5_1_2, 0, nullptr);
 }
 
+void ltrt3d_to_5_1_2(nuv_tvox_state* instance)
+{
+    to_5_1_2(instance);
+    nuv_tvox_ltrt3d_decoder_enable_set(instance, 1);
+    nuv_tvox_ltrt3d_decoder_mode_set(instance, 1);
+}
+
 template <uint32_t Mode, int32_t Virtualizer>
 void virtualized(nuv_tvox_state* instance)
 {
@@ -63,6 +70,11 @@ void virtualized(nuv_tvox_state* instance)
 
 BENCHMARK_CAPTURE(postproc, 5_1_2_to_stereo, NUV_TVOX_LAYOUT_5_1_2, defaults);
 BENCHMARK_CAPTURE(postproc, 5_1_2_to_5_1_2, NUV_TVOX_LAYOUT_5_1_2, to_5_1_2);
+BENCHMARK_CAPTURE(postproc, surround_decoder, NUV_TVOX_LAYOUT_2_0, to_5_1_2);
+BENCHMARK_CAPTURE(postproc, surround_decoder_decaying, NUV_TVOX_LAYOUT_2_0, to_5_1_2, 1000);
+BENCHMARK_CAPTURE(postproc, surround_decoder_from_7_1, NUV_TVOX_LAYOUT_7_1, to_5_1_2);
+BENCHMARK_CAPTURE(postproc, ltrt3d, NUV_TVOX_LAYOUT_2_0, ltrt3d_to_5_1_2);
+BENCHMARK_CAPTURE(postproc, ltrt3d_decaying, NUV_TVOX_LAYOUT_2_0, ltrt3d_to_5_1_2, 1000);
 BENCHMARK_CAPTURE(postproc, 5_1_2_basic_headphone, NUV_TVOX_LAYOUT_5_1_2,
                   virtualized<NUV_TVOX_MODE_HEADPHONE_HEIGHT, 1>);
 BENCHMARK_CAPTURE(postproc, 5_1_2_advanced_headphone, NUV_TVOX_LAYOUT_5_1_2,
