@@ -66,9 +66,9 @@ const Layer kHeadphone = {
 
 const Layer kProfiles[kProfileCount] = {
     // Dynamic
-    {},
+    {{"ngon", {1}}},
     // Movie
-    {},
+    {{"ngon", {1}}},
     // Music
     {},
     // Voice
