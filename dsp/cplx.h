@@ -1,6 +1,7 @@
 // Scalar arithmetic on tqs_cplx. Unlike std::complex it spends nothing on infinities.
 #pragma once
 
+#include "common/const_math.h"
 #include "zepdec/dsp/types.h"
 
 // clang-format off
@@ -28,5 +29,12 @@ inline float* floats(tqs_cplx* vector) { return reinterpret_cast<float*>(vector)
 inline const float* floats(const tqs_cplx* vector) { return reinterpret_cast<const float*>(vector); }
 inline tqs_cplx* as_complex(float* values) { return reinterpret_cast<tqs_cplx*>(values); }
 // clang-format on
+
+// e^(j pi half_turns), for tables.
+constexpr tqs_cplx phasor(double half_turns)
+{
+    return {static_cast<float>(zep::ct::cos_pi(half_turns)),
+            static_cast<float>(zep::ct::sin_pi(half_turns))};
+}
 
 }  // namespace tqs

@@ -8,7 +8,7 @@ namespace nuv {
 
 nuv_tvox_band_buffer carve_band_buffer(zep::Carver& memory, unsigned channels, unsigned bands)
 {
-    nuv_tvox_band_buffer buffer{channels, bands, static_cast<unsigned>(zep::round_up(bands, 4))};
+    nuv_tvox_band_buffer buffer{channels, bands, slot_stride_for(bands)};
     for (unsigned channel = 0; channel < channels; ++channel) {
         buffer.channels[channel] =
             memory.reserve<tqs_cplx>(size_t{kSlotsPerBlock} * buffer.slot_stride);

@@ -17,6 +17,11 @@ inline constexpr unsigned kHybridSlotStride = 80;
 inline constexpr float kMinus3dB = 0.70710677f;
 inline constexpr float kMinus10dB = 0.31622776f;
 
+constexpr unsigned slot_stride_for(unsigned bands)
+{
+    return static_cast<unsigned>(zep::round_up(bands, 4));
+}
+
 // A view of memory owned elsewhere. The four slots of a channel follow one another, so a channel
 // is also one aligned run of floats. The values between band_count and slot_stride are zero, and
 // every stage keeps them so.

@@ -11,6 +11,10 @@ namespace nuv {
 enum class FeatureProfile { full, reduced, minimal };
 enum class VirtualBassVariant { none, inlined, fft };
 
+// In slots.
+inline constexpr uint32_t kInlineBassDelay = 7;
+inline constexpr uint32_t kFftBassDelay = 16;
+
 inline constexpr uint32_t kMinChannelCapacity = 2;
 
 struct InstanceConfig {

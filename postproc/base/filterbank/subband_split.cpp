@@ -55,7 +55,11 @@ void NUV_TVOX_PVT_subband_split_process(nuv_tvox_subband_split& split,
     tqs::forward_fft(split.fft_8, spectra, folded, 8);
     tqs::forward_fft(split.fft_4, spectra + 8, folded + 8, 4);
     tqs::forward_fft(split.fft_4, spectra + 12, folded + 12, 4);
+    order_sub_bands(out, spectra);
+}
 
+void order_sub_bands(tqs_cplx* out, const tqs_cplx* spectra)
+{
     // In order of frequency; the two sub-bands below 0 Hz are mirrored.
     constexpr unsigned kOrder[kHybridSubBands] = {0,  7, 1,  6,  2, 9,  3,  4,
                                                   10, 5, 11, 15, 8, 12, 13, 14};

@@ -41,4 +41,7 @@ void NUV_TVOX_PVT_subband_split_process(nuv_tvox_subband_split& split,
                                         const nuv_tvox_split_filter& filter, unsigned channel,
                                         tqs_cplx* out, const tqs_cplx* in);
 
+// From the outputs of the three splits, 8, 4 and 4 in a row, to the 16 hybrid sub-bands.
+void order_sub_bands(tqs_cplx* out, const tqs_cplx* spectra);
+
 }  // namespace nuv

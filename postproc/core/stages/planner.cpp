@@ -66,10 +66,8 @@ GainBudget make_budget(const Params& params)
 
 void Planner::init(const InstanceConfig& config)
 {
-    // The delays of the two variants, in samples at the base rates.
-    constexpr unsigned kInlineBassDelay = 7 * kBaseQmfBands;
-    constexpr unsigned kFftBassDelay = 16 * kBaseQmfBands;
-    const unsigned frame = config.rate->frame_length;
+    // The block length in slots of the base rate's size, so the higher rates wait fewer blocks.
+    const unsigned frame = config.rate->frame_length / kBaseQmfBands;
     switch (config.virtual_bass) {
         case VirtualBassVariant::inlined: transition_blocks_ = kInlineBassDelay / frame + 1; break;
         case VirtualBassVariant::fft: transition_blocks_ = kFftBassDelay / frame; break;
