@@ -22,6 +22,7 @@ void NUV_TVOX_PVT_block_process(Chain& chain, Block& block, nuv_tvox_pcm_block& 
     arrange_output_layout(block);
     chain.channel_shaper.process(block);
     chain.output_matrix.process(block);
+    chain.virtual_bass.process(block);
 
     run_output_tail(chain, block, pcm);
 }

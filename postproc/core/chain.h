@@ -11,6 +11,7 @@
 #include "postproc/core/stages/output_matrix.h"
 #include "postproc/core/stages/planner.h"
 #include "postproc/leveling/regulator/regulators.h"
+#include "postproc/spatial/bass/virtual_bass.h"
 #include "postproc/spatial/upmix/upmixer.h"
 #include "postproc/spatial/virtualizer/virtualizers.h"
 
@@ -30,6 +31,7 @@ struct Chain {
     Virtualizers virtualizers;
     ChannelShaper channel_shaper;
     OutputMatrix output_matrix;
+    VirtualBass virtual_bass;
     Regulators regulators;
     PcmRenderer renderer;
 
@@ -43,6 +45,7 @@ struct Chain {
         visit(virtualizers);
         visit(channel_shaper);
         visit(output_matrix);
+        visit(virtual_bass);
         visit(regulators);
         visit(renderer);
     }
