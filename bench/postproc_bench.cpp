@@ -17,9 +17,10 @@ using Configure = void (*)(nuv_tvox_state*);
 // With `silent_frames` each frame of noise is followed by that many of silence, in which every tail
 // decays through the denormal range.
 void postproc(benchmark::State& state, uint32_t layout, Configure configure,
-              unsigned silent_frames = 0)
+              unsigned silent_frames = 0, uint32_t virtual_bass = NUV_TVOX_VIRTUAL_BASS_NONE)
 {
-    const nuv_tvox_init_info info = test::default_info();
+    nuv_tvox_init_info info = test::default_info();
+    info.virtual_bass_process_enable = virtual_bass;
     test::Instance instance(info);
     nuv_tvox_pregain_set(instance, -384);
     nuv_tvox_system_gain_set(instance, 384);
@@ -68,7 +69,18 @@ void virtualized(nuv_tvox_state* instance)
     nuv_tvox_speaker_virtualizer_mode_set(instance, Virtualizer);
 }
 
+void all_harmonics(nuv_tvox_state* instance)
+{
+    constexpr int32_t kHarmonicGains[] = {-2080, 0, 0, 0};
+    nuv_tvox_virtual_bass_mode_set(instance, 3);
+    nuv_tvox_virtual_bass_harmgains_set(instance, std::size(kHarmonicGains), kHarmonicGains);
+}
+
 BENCHMARK_CAPTURE(postproc, 5_1_2_to_stereo, NUV_TVOX_LAYOUT_5_1_2, defaults);
+BENCHMARK_CAPTURE(postproc, 5_1_2_to_stereo_inline_bass, NUV_TVOX_LAYOUT_5_1_2, all_harmonics, 0,
+                  NUV_TVOX_VIRTUAL_BASS_INLINE);
+BENCHMARK_CAPTURE(postproc, 5_1_2_to_stereo_fft_bass, NUV_TVOX_LAYOUT_5_1_2, all_harmonics, 0,
+                  NUV_TVOX_VIRTUAL_BASS_FFT);
 BENCHMARK_CAPTURE(postproc, 5_1_2_to_5_1_2, NUV_TVOX_LAYOUT_5_1_2, to_5_1_2);
 BENCHMARK_CAPTURE(postproc, surround_decoder, NUV_TVOX_LAYOUT_2_0, to_5_1_2);
 BENCHMARK_CAPTURE(postproc, surround_decoder_decaying, NUV_TVOX_LAYOUT_2_0, to_5_1_2, 1000);

@@ -11,8 +11,8 @@ namespace ct = zep::ct;
 // The peak and these outermost values are fixed; the curve between them is our own design, a
 // raised sine up and a cosine down.
 constexpr double kWindowPeak = 1.2882166;
-constexpr std::array kWindowHead{0.0102748, 0.0174201, 0.021615};
-constexpr std::array kWindowTail{0.141019, 0.0679051};
+constexpr std::array<double, 3> kWindowHead{0.0102748, 0.0174201, 0.021615};
+constexpr std::array<double, 2> kWindowTail{0.141019, 0.0679051};
 constexpr int kWindowHeadEnd = kWindowHead.size() - 1;
 constexpr int kWindowTailStart = kBassWindowLength - kWindowTail.size();
 
@@ -99,12 +99,11 @@ constexpr HarmonicRolloffs make_rolloffs(int start_bin, int slope)
     });
 }
 
-template <size_t Family>
-constexpr auto kRolloffsOf = ct::table<HarmonicRolloffs, kSlopes>([](int index) {
-    return make_rolloffs(kRolloffStartBins[Family], -1 - index);
-});
-
-constexpr std::array kRolloffs{kRolloffsOf<0>, kRolloffsOf<1>, kRolloffsOf<2>};
+constexpr auto kRolloffs =
+    ct::table<std::array<HarmonicRolloffs, kSlopes>, kRateFamilies>([](size_t family) {
+        return ct::table<HarmonicRolloffs, kSlopes>(
+            [=](int index) { return make_rolloffs(kRolloffStartBins[family], -1 - index); });
+    });
 
 }  // namespace
 
