@@ -61,8 +61,11 @@ int32_t zepi_omc_processtimeslice(omc_ctx* instance, omc_out_params* out)
     const bool has_frame = take_frame(instance->main, main_input.first_frame());
     const int blocks = has_frame ? instance->main.bsi().numblks : kMaxBlocks;
     if (const int32_t error = attach_buffers(*instance, *out, blocks * kBlockBins)) return error;
-    if (instance->objects != nullptr && !can_feed_objects(*instance))
+    if (instance->objects != nullptr && !can_feed_objects(*instance)) {
+        // A layout that would put this right must not wait for a slice that fades out.
+        instance->outputs[0].layout_changed = false;
         return ZEPI_OMC_ERR_UNSUPPORTED;
+    }
 
     instance->has_started = true;
     zep_omc_int_omc_switchparams(*instance);

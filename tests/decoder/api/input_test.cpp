@@ -240,6 +240,71 @@ TEST(Recovery, GoodFramesPlayAfterTenThousandMangledOnes)
     }
 }
 
+void call_at_random(Decoder& decoder, std::span<const uint8_t>& bytes, Random& random)
+{
+    omc_ctx* instance = decoder.instance();
+    const int input = random.between(0, 5) == 0;
+    int32_t consumed = 0;
+    int32_t complete = 0;
+    union {
+        omc_timeslice_mdat slice;
+        omc_pymora_mdat emdf;
+        omc_audblk_mdat blocks[6];
+    } record;
+    switch (random.between(0, 11)) {
+        case 0:
+            decoder.try_output(random.between(0, 2), random.between(0, 10), random.between(-1, 7));
+            break;
+        case 1:
+            decoder.try_output(0, ZEPI_OMC_OUTCTL_OUTMODE_ID,
+                               random.between(0, 1) != 0 ? random.between(0, 28) : -1);
+            break;
+        case 2: decoder.try_process(random.between(0, 14), random.between(-1, 3)); break;
+        case 3: zepi_omc_timeslicecomplete(instance, input); break;
+        case 4: zepi_omc_pymoraquickaccess(instance, &decoder.out); break;
+        case 5:
+            zepi_omc_gettimeslice_mdat(instance, input, &record.slice);
+            zepi_omc_get_pymora_mdat(instance, random.between(0, 2), &record.emdf);
+            zepi_omc_getframe_mdat(instance, random.next() & 0x148, random.between(0, 2), &record);
+            break;
+        case 6: complete = 1; break;
+        default:
+            zepi_omc_addbytes(instance, bytes.data(),
+                              std::min(random.between(0, 2000), static_cast<int>(bytes.size())),
+                              input, &consumed, &complete);
+            bytes = bytes.subspan(consumed);
+    }
+    if (complete == 0) return;
+    zepi_omc_processtimeslice(instance, &decoder.out);
+    zepi_omc_do_mixing(instance, &decoder.out);
+}
+
+TEST(Recovery, CallsInAnyOrderLeaveAnInstanceThatDecodes)
+{
+    omc_init_params mixing = with_outputs({8, 6, 6}, 1, ZEPI_OMC_MODE_DECODE_AND_CONVERT);
+    mixing.mixer = mixing.dual_input = 1;
+    const Frames frames = assorted_frames();
+    const Bytes good = joined(tone_frames(kStream5_1, 6));
+    Random random(11);
+    for (const omc_init_params& params :
+         {mixing, with_outputs({8, 6}, 1, ZEPI_OMC_MODE_DECODE_AND_CONVERT), with_outputs({6}, 1),
+          with_outputs({8}, 0, ZEPI_OMC_MODE_OBJECTS_QMF)}) {
+        Decoder decoder(params);
+        decoder.set_format(TQS_DATA_INT16, random.between(0, 1) != 0);
+        const Bytes stream = mangled_stream(frames, 600, random);
+        std::span<const uint8_t> bytes = stream;
+        for (int call = 0; call < 2000; ++call) call_at_random(decoder, bytes, random);
+
+        decoder.try_output(0, ZEPI_OMC_OUTCTL_OUTMODE_ID, ZEPI_OMC_OUTMODE_AS_CODED);
+        decoder.set_output(0, ZEPI_OMC_OUTCTL_OUTLFEON_ID, 1);
+        decoder.set_process(ZEPI_OMC_CTL_DUALINPUT_ID, 0);
+        zepi_omc_timeslicecomplete(decoder.instance(), 0);
+        zepi_omc_processtimeslice(decoder.instance(), &decoder.out);
+        decoder.play(good);
+        EXPECT_EQ(decoder.last().main_acmod, 7);
+    }
+}
+
 TEST(History, RefusesDisorderAndPlacesADamagedFrame)
 {
     using enum omc::HistoryResult;

@@ -103,6 +103,20 @@ TEST(Objects, UnrenderedQmfKeepsTheChannelsOfBothSidesOfASwitch)
               (std::vector<std::pair<int, int>>{{1, 6}, {1, 6}, {0, 6}, {0, 3}, {1, 6}, {1, 6}}));
 }
 
+TEST(Objects, PlayAgainOnceAnUnsuitableOutputModeIsTakenBack)
+{
+    const Bytes frame = tone_frames({}, 1)[0].bytes;
+    Decoder decoder(with_outputs({8}, 0, ZEPI_OMC_MODE_RENDERED_QMF));
+    std::vector<int32_t> results;
+    for (const int mode : {-1, 7, 7, -1, -1}) {
+        decoder.set_output(0, ZEPI_OMC_OUTCTL_OUTMODE_ID, mode);
+        decoder.play(frame);
+        zepi_omc_timeslicecomplete(decoder.instance(), 0);
+        results.push_back(zepi_omc_processtimeslice(decoder.instance(), &decoder.out));
+    }
+    EXPECT_EQ(results, (std::vector{0, 0, 1003, 1003, 0}));
+}
+
 // A steady tone whose dynrng halves it from the given block on.
 Frames halved_from(int block, int blocks_per_frame)
 {
