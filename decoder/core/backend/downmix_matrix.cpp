@@ -29,6 +29,9 @@ constexpr auto zep_omc_int_altmixtab =
 // What the whole mix is scaled by so that such a centre level ends up at -3 dB or below.
 constexpr auto zep_omc_int_globalgain =
     ct::table<float, 8>([](int code) { return ct::exp2(std::min(code - 4, 0) / 4.0); });
+// Those surround levels as factors on the matrix-surround gains, which are made for -3 dB.
+constexpr auto zep_omc_int_vornsurmixtab =
+    ct::table<float, 8>([](int code) { return kPlus3dB * zep_omc_int_altmixtab[code]; });
 // A quarter of (10 - lfemixlevcod) dB.
 constexpr auto zep_omc_int_lfemixlevtab =
     ct::table<float, 32>([](int code) { return ct::exp2(-(code + 2) / 6.0); });
@@ -149,7 +152,7 @@ private:
             scale = centre_scale;
             centre = level_of(centre_code_, scale);
             surround = level_of(surround_code_, scale);
-            matrix_scale = kPlus3dB * surround;
+            matrix_scale = scale * zep_omc_int_vornsurmixtab[surround_code_];
         }
         fold_centre(scale, centre);
 

@@ -10,7 +10,13 @@ using namespace simd;
 
 // The overlap-add works at half of full scale.
 constexpr float kToFullScale = 2;
-constexpr float kLfeMixScale = 4;
+
+// The octaves that the matrix holds a gain below its value, by output slot and input slot.
+constexpr auto zep_omc_int_dnmixtabshift = [] {
+    PerSlot<PerSlot<int>> shifts{};
+    for (const omc_chan_slot front : {kSlotL, kSlotC, kSlotR}) shifts[front][kSlotLfe] = 2;
+    return shifts;
+}();
 
 template <class GainAt>
 void mix_block(const float* in, float* out, bool adds, GainAt gain_at)
@@ -29,8 +35,7 @@ void mix_steadily(const float* in, float* out, bool adds, float gain)
 void mix_fading(const float* in, float* out, bool adds, float from, float to)
 {
     mix_block(in, out, adds, [from, to](size_t i) {
-        const f32v falling = reverse(load(&zep_omc_int_zep_window[kBlockBins - kLanes - i]));
-        return mul_add(splat(from - to), falling * falling, splat(to));
+        return mul_add(splat(from - to), load(&zep_omc_int_window2interleaved_f[i]), splat(to));
     });
 }
 
@@ -45,8 +50,8 @@ void zep_omc_int_dmxd_process(omc_chan_slot input, const bed_outcfg& output, con
         float* out = bus.blocks[slot];
         if ((gain == 0 && previous == 0) || out == nullptr) continue;
 
-        const bool is_lfe_mix = input == kSlotLfe && slot <= kSlotR;
-        const float scale = is_lfe_mix ? kToFullScale * kLfeMixScale : kToFullScale;
+        const float scale =
+            kToFullScale * zep_omc_int_gbl_lshftab[zep_omc_int_dnmixtabshift[slot][input]];
         if (downmix.is_direct) {
             // What an earlier matrix sent to other slots must not replace their own channels.
             if (slot != input) continue;

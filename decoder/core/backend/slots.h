@@ -5,6 +5,7 @@
 #include <array>
 #include <span>
 
+#include "common/const_math.h"
 #include "decoder/core/frame/format.h"
 
 namespace omc {
@@ -18,5 +19,17 @@ constexpr std::span<const omc_chan_slot> slots_of(int acmod, int count = kSlotCo
     const int with_lfe = zep_omc_int_gbl_chanary[acmod] + 1;
     return std::span(zep_omc_int_gbl_chantab[acmod]).first(std::clamp(count, 0, with_lfe));
 }
+
+// A set of slots, with slot 0 in the top bit as in a channel map.
+constexpr int slot_bit(omc_chan_slot slot)
+{
+    return kChanmapLeft >> slot;
+}
+
+// The slots in use, by acmod and then again by acmod with an LFE.
+inline constexpr auto zep_omc_int_chanetab = zep::ct::table<int, 2 * kAcmodCount>([](int index) {
+    const int lfe = index >= kAcmodCount ? slot_bit(kSlotLfe) : 0;
+    return zep_omc_int_bsid_acmod2chanmap_tbl[index % kAcmodCount] | lfe;
+});
 
 }  // namespace omc

@@ -84,9 +84,9 @@ private:
         if (now.acmod == before.acmod && now.lfeon == before.lfeon) return;
 
         bed_.is_configuration_new = false;
+        const int staying = zep_omc_int_chanetab[now.acmod + (now.lfeon ? kAcmodCount : 0)];
         for (const omc_chan_slot slot : before.slots()) {
-            const bool stays = std::ranges::count(now.slots(), slot) != 0;
-            if (stays || bed_.delay_lines[slot] == nullptr) continue;
+            if ((staying & slot_bit(slot)) != 0 || bed_.delay_lines[slot] == nullptr) continue;
             clear_block(bed_.coefficients[slot]);
             zep_omc_int_woad_decode(bed_.coefficients[slot], bed_.delay_lines[slot], bed_.work);
             zep_omc_int_dmxd_process(slot, output_, bed_.work, bed_.downmix, bus_);

@@ -2,6 +2,7 @@
 
 #include "common/const_math.h"
 #include "decoder/core/backend/sample_block.h"
+#include "dsp/cplx.h"
 #include "dsp/fft/pair_selection.h"
 #include "zepdec/dsp/dct.h"
 #include "zepdec/dsp/dct_tables.h"
@@ -11,6 +12,7 @@ namespace {
 
 namespace ct = zep::ct;
 using namespace simd;
+using tqs::as_complex;
 
 constexpr int kLongFftLength = kBlockBins / 2;
 constexpr int kShortFftLength = kBlockBins / 4;
@@ -57,11 +59,6 @@ constexpr auto zep_omc_int_lfe_tdtab = [] {
     }
     return terms;
 }();
-
-tqs_cplx* as_complex(float* values)
-{
-    return reinterpret_cast<tqs_cplx*>(values);
-}
 
 void long_transform(const tqs_fft_pair* fft, float* work, float* coef)
 {

@@ -27,22 +27,34 @@ constexpr std::array<float, kBlockBins> kaiser_bessel_derived(double alpha)
     return ct::table<float, kBlockBins>([&](int i) { return ct::sqrt(area[i] / sum); });
 }
 
+constexpr auto kWindow = kaiser_bessel_derived(5);
+
+// The weights of a sample and of its mirror image, both in the order that vectors load them.
+alignas(32) constexpr auto zep_omc_int_window_fwd_neon =
+    ct::table<float, kOverlapLength>([](int i) { return kWindow[i]; });
+alignas(32) constexpr auto zep_omc_int_window_rev_neon =
+    ct::table<float, kOverlapLength>([](int i) { return kWindow[kBlockBins - 1 - i]; });
+
 }  // namespace
 
-alignas(32) constexpr std::array<float, kBlockBins> zep_omc_int_zep_window =
-    kaiser_bessel_derived(5);
+constexpr std::array<float, kBlockBins> zep_omc_int_zep_window = kWindow;
+
+alignas(32) constexpr std::array<float, kBlockBins> zep_omc_int_window2interleaved_f =
+    ct::table<float, kBlockBins>([](int i) {
+        const float falling = kWindow[kBlockBins - 1 - i];
+        return falling * falling;
+    });
 
 void zep_omc_int_woad_decode(const float* cur, float* delay, float* pcm)
 {
     using namespace simd;
     constexpr size_t kQuarter = kBlockBins / 4;
-    const float* window = zep_omc_int_zep_window.data();
 
     // Rotates the aliased halves of this block and the last into a sample and its mirror image.
     const auto rotate = [&](size_t at, f32v current, f32v previous) {
         const size_t mirror = kBlockBins - kLanes - at;
-        const f32v rising = load(window + at);
-        const f32v falling = reverse(load(window + mirror));
+        const f32v rising = load(&zep_omc_int_window_fwd_neon[at]);
+        const f32v falling = load(&zep_omc_int_window_rev_neon[at]);
         store(pcm + at, clip(mul_add(rising, current, falling * previous)));
         store(pcm + mirror, reverse(clip(mul_add(rising, previous, -falling * current))));
     };

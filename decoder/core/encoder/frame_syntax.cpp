@@ -179,7 +179,8 @@ void zep_omc_int_pacauxdata(const axdd_state& aux, std::span<uint16_t> frame)
 
 void zep_omc_int_pacwaste(int waste_bits, const axdd_state& aux, bs_writer& out)
 {
-    copy_bits(waste_bits, bs_cursor{}, out);
+    const bs_cursor zeros;  // it has no words
+    copy_bits(waste_bits, zeros, out);
     out.position += zep_omc_int_bct_cntzefrmauxbits(aux) + 1;
 }
 

@@ -139,6 +139,9 @@ inline constexpr auto zep_omc_int_gbl_rshftab =
 inline constexpr auto zep_omc_int_gbl_lshftab =
     zep::ct::table<float, 33>([](int n) { return zep::ct::exp2(n); });
 
+// The blocks of an AC-3 frame that have to lie in the section that crc1 covers (A/52 clause 5.5).
+inline constexpr int kProtectedBlocks = 2;
+
 // The word at which the section that crc1 covers ends. It is not 5/8 rounded: each term truncates.
 constexpr int five_eighths_point(int frame_words)
 {

@@ -51,8 +51,7 @@ enum FrameParameter : int {
     // See MixingValue.
     kParamMixing = 1,
     // bsmod, copyrightb, origbs, dsurmod, dsurexmod, dheadphonmod, both langcod; audprodie,
-    // roomtyp,
-    // mixlevel and adconvtyp of each program; sourcefscod.
+    // roomtyp, mixlevel and adconvtyp of each program; sourcefscod.
     kParamInformation = 2,
     // dialnorm of each program.
     kParamDialnorm = 3,

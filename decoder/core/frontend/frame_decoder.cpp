@@ -15,9 +15,6 @@
 namespace omc {
 namespace {
 
-// crc1 of an AC-3 frame covers at least these blocks.
-constexpr int kLastProtectedBlock = 1;
-
 int block_count(const FramePass& pass)
 {
     return static_cast<int>(pass.blocks.size());
@@ -63,7 +60,7 @@ bool breaks_five_eighths_rule(const FramePass& pass, int block, int first_mantis
 {
     if (pass.bsi.is_eac3()) return false;
     const int boundary = five_eighths_point(pass.cursor.size) * kWordBits;
-    if (block == kLastProtectedBlock) return pass.cursor.position > boundary;
+    if (block == kProtectedBlocks - 1) return pass.cursor.position > boundary;
     return block == kMaxBlocks - 1 && first_mantissa_bit < boundary;
 }
 

@@ -10,9 +10,6 @@
 namespace omc {
 namespace {
 
-// What crc1 vouches for when crc2 fails.
-constexpr int kProtectedBlocks = 2;
-
 bool has_header(const fmi_frame& frame)
 {
     return frame.status != kFrameUnchecked && !is_error(frame.header_result);

@@ -9,7 +9,8 @@ constexpr float kOldCorrelationWeight = 0.8f;
 
 BinRange bins_of_band(int band)
 {
-    return {first_bin_of_band(band), first_bin_of_band(band + 1)};
+    const int start = first_bin_of_band(band);
+    return {start, start + zep_omc_int_g_aiBandsMDCT_FromDC[band]};
 }
 
 float mean_band_energy(const float* coefficients, SubbandRange bands)
@@ -18,7 +19,7 @@ float mean_band_energy(const float* coefficients, SubbandRange bands)
     for (int band = bands.begin; band < bands.end; ++band) {
         total += energy_of(coefficients, bins_of_band(band));
     }
-    return total * reciprocal(bands.end - bands.begin);
+    return total * zep_omc_int_recipr[bands.end - bands.begin];
 }
 
 // Brings a peak to about a quarter, so that the sums of squares of quiet bands stay in range.

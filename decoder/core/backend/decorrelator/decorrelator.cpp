@@ -9,8 +9,18 @@
 namespace omc {
 namespace {
 
-constexpr decorr_filter zep_omc_int_decorr_f1{-0.395680726f, 0.0241640061f, -0.0943623781f};
-constexpr decorr_filter zep_omc_int_decorr_f2{0.421254545f, 0.254674077f, 0.362800002f};
+// The feedback that makes an all-pass of these input weights.
+constexpr std::array<float, 3> mirrored(const std::array<float, 4>& numerator)
+{
+    return {-numerator[2], -numerator[1], -numerator[0]};
+}
+
+constexpr std::array zep_omc_int_f1_num{-0.395680726f, 0.0241640061f, -0.0943623781f, 1.0f};
+constexpr std::array zep_omc_int_f2_num{0.421254545f, 0.254674077f, 0.362800002f, 1.0f};
+constexpr auto zep_omc_int_f1_den = mirrored(zep_omc_int_f1_num);
+constexpr auto zep_omc_int_f2_den = mirrored(zep_omc_int_f2_num);
+constexpr decorr_filter zep_omc_int_decorr_f1{zep_omc_int_f1_num, zep_omc_int_f1_den};
+constexpr decorr_filter zep_omc_int_decorr_f2{zep_omc_int_f2_num, zep_omc_int_f2_den};
 
 // Ordinary coupling starts at this sub-band of the finer grid.
 constexpr int kFirstCouplingSubband = 4;
@@ -37,7 +47,8 @@ void assign_filters(decorr_ctx& decorr, const bsi_info& bsi, int output_acmod)
         use_second_filter(0, 4);
         set_polarities(decorr, {1, -1, -1, 1});
     } else if (bsi.acmod == kAcmod3_2) {
-        if (output_acmod == kAcmod2_0) use_second_filter(kSlotLs, kSlotRs + 1);
+        constexpr int kFrontChannels = 3;
+        if (output_acmod == kAcmod2_0) use_second_filter(kFrontChannels, bsi.nfchans);
         set_polarities(decorr, {1, 1, -1, -1, 1});
     } else if (bsi.acmod == kAcmod2_0) {
         set_polarities(decorr, {1, -1});

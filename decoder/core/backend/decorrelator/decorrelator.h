@@ -24,9 +24,15 @@ using DecorrBandValues = std::array<float, kDecorrSubbands>;
 template <class T>
 using DecorrRing = std::array<T, kDecorrRingSlots>;
 
-// The all-pass z^-1 (a0 + a1 z^-1 + a2 z^-2 + z^-3) / (1 + a2 z^-1 + a1 z^-2 + a0 z^-3), where z^-1
-// is one block.
-using decorr_filter = std::array<float, 3>;
+// The taps of a filter, as the blocks that they look back.
+inline constexpr std::array<int, kDecorrRingSlots> zep_omc_int_flt_delays{1, 2, 3, 4};
+
+// A third-order all-pass along the blocks, one block late: the weights of its past inputs and
+// outputs, by tap.
+struct decorr_filter {
+    std::array<float, kDecorrRingSlots> numerator;
+    std::array<float, kDecorrRingSlots - 1> denominator;
+};
 
 // Mean energies per analysis band, below and inside the coupling region.
 struct DecorrEnergies {

@@ -34,12 +34,15 @@ void run_filter(const decorr_ctx& decorr, DecorrChannel& state)
     clear_block(output(0));
     simd::for_each(bins.end - bins.start, [&]<class V>(V, size_t offset) {
         const size_t bin = bins.start + offset;
-        V sum = simd::load<V>(input(0) + bin);
-        for (int age = 1; age < kDecorrRingSlots; ++age) {
-            const V difference = simd::load<V>(input(age) + bin) -
-                                 simd::load<V>(output(kDecorrRingSlots - age) + bin);
-            sum = simd::mul_add(simd::splat<V>(state.filter[age - 1]), difference, sum);
-        }
+        V sum{};
+        const auto add_taps = [&](const auto& weights, const auto& past) {
+            for (size_t tap = 0; tap < weights.size(); ++tap) {
+                const V value = simd::load<V>(past(zep_omc_int_flt_delays[tap]) + bin);
+                sum = simd::mul_add(simd::splat<V>(weights[tap]), value, sum);
+            }
+        };
+        add_taps(state.filter.numerator, input);
+        add_taps(state.filter.denominator, output);
         simd::store(output(0) + bin, sum);
         simd::store(input(0) + bin, V{});
     });

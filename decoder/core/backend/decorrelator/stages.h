@@ -8,12 +8,17 @@
 #include "common/const_math.h"
 #include "decoder/core/backend/decoded_frame.h"
 #include "decoder/core/backend/decorrelator/decorrelator.h"
+#include "decoder/core/frontend/tools/enhanced_coupling.h"
 
 namespace omc::decorrelation {
 
 // The first bin of each sub-band. No coupling region reaches into the last.
-inline constexpr auto zep_omc_int_decorr_subbnd_offset_tab = zep::ct::table<int, kDecorrSubbands>(
-    [](int subband) { return subband < 4 ? 13 + 6 * subband : 37 + 12 * (subband - 4); });
+inline constexpr const auto& zep_omc_int_decorr_subbnd_offset_tab = zep_omc_int_ecpd_subbndtab;
+inline constexpr auto zep_omc_int_decorr_subbndsize_tab =
+    zep::ct::table<int, kDecorrSubbands>([](int subband) {
+        const auto& starts = zep_omc_int_decorr_subbnd_offset_tab;
+        return (subband + 1 < kDecorrSubbands ? starts[subband + 1] : kBlockBins) - starts[subband];
+    });
 
 constexpr BinRange bins_of(SubbandRange subbands)
 {
@@ -23,7 +28,8 @@ constexpr BinRange bins_of(SubbandRange subbands)
 
 constexpr BinRange bins_of(int subband)
 {
-    return bins_of({subband, subband + 1});
+    const int start = zep_omc_int_decorr_subbnd_offset_tab[subband];
+    return {start, start + zep_omc_int_decorr_subbndsize_tab[subband]};
 }
 
 // Analysis bands are 12 bins wide from band 1 on; band 0 is never analysed.
@@ -33,8 +39,14 @@ inline constexpr int kMaxReferenceBands = 3;
 
 constexpr int first_bin_of_band(int band)
 {
-    return 1 + kAnalysisBandBins * band;
+    return band == 0 ? 0 : 1 + kAnalysisBandBins * band;
 }
+
+// The width of each analysis band.
+inline constexpr auto zep_omc_int_g_aiBandsMDCT_FromDC =
+    zep::ct::table<int, kAnalysisBands>([](int band) {
+        return std::min(first_bin_of_band(band + 1), kBlockBins) - first_bin_of_band(band);
+    });
 
 // The analysis band that holds a sub-band.
 inline constexpr auto zep_omc_int_cplStartBand2bandFromDC =
@@ -49,11 +61,9 @@ constexpr SubbandRange reference_bands(SubbandRange coupled)
     return {std::max(1, end - kMaxReferenceBands), end};
 }
 
-// For taking a mean; that of nothing is 0.
-constexpr float reciprocal(int count)
-{
-    return 1.0f / static_cast<float>(std::max(count, 1));
-}
+// 1 / count, for taking a mean; that of nothing is 0.
+inline constexpr auto zep_omc_int_recipr =
+    zep::ct::table<float, 128>([](int count) { return 1.0 / std::max(count, 1); });
 
 // What a held peak keeps of itself per block, exp(-1/4).
 inline constexpr float kRelease = 0.7788f;

@@ -59,7 +59,7 @@ Estimate estimate(const decorr_ctx& decorr, Segment segment, int channel)
 {
     const SubbandRange bands = reference_bands(segment.subbands);
     const int blocks = segment.end_block - segment.first_block;
-    const float weight = reciprocal(blocks * (bands.end - bands.begin));
+    const float weight = zep_omc_int_recipr[blocks * (bands.end - bands.begin)];
     float mean = 0;
     float mean_square = 0;
     for (int block = segment.first_block; block < segment.end_block; ++block) {

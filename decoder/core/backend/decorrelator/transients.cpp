@@ -56,7 +56,7 @@ float measure(const float* coefficients, SubbandRange subbands, DecorrBandValues
     const int last = subbands.end > 0 ? zep_omc_int_iPBTDPowerBandMapping[subbands.end - 1] : first;
     float mean = 0;
     for (int band = first; band <= last; ++band) {
-        mean += reciprocal(last - first + 1) * log_power(powers[band], shift);
+        mean += zep_omc_int_recipr[last - first + 1] * log_power(powers[band], shift);
     }
     return mean;
 }

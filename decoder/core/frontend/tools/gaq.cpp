@@ -1,8 +1,8 @@
 #include "decoder/core/frontend/tools/gaq.h"
 
 #include <array>
+#include <span>
 
-#include "common/const_math.h"
 #include "common/saturate.h"
 #include "decoder/core/frame/result_codes.h"
 #include "decoder/core/frontend/tools/block_float.h"
@@ -23,14 +23,15 @@ constexpr std::array<std::array<int16_t, 3>, 4> zep_omc_int_gaq_codetogaintab{
 
 constexpr GroupCode kGainGroup{3, 3};
 constexpr int kGainGroupBits = 5;
-constexpr auto zep_omc_int_gbl_ungrp3 =
-    zep::ct::table<std::array<int, 3>, 1 << kGainGroupBits>([](int code) {
-        return zep::ct::table<int, 3>(
-            [code](int member) { return kGainGroup.digit(code, member); });
-    });
+constexpr auto zep_omc_int_gbl_ungrp3 = ungrouping_table<kGainGroup, kGainGroupBits>();
 
 constexpr std::array<int, kGaqBaps> zep_omc_int_gaq_bitspermanttab{3, 4,  5,  6,  7,  8,
                                                                    9, 10, 11, 12, 14, 16};
+
+// The bits of a left-justified large code, by its width.
+constexpr int kNarrowestLargeCode = 2;
+constexpr auto zep_omc_int_mantcodemasktab =
+    std::span(zep_omc_int_gbl_msktab).subspan<kNarrowestLargeCode>();
 
 // value = magnitude * (1 + slope) + offset, all in Q15.
 struct Remap {
@@ -79,7 +80,9 @@ int16_t zep_omc_int_remapmant(int bap, int gain_index, int bits, int16_t code)
     const Remap remap = zep_omc_int_positive_remaptab[bap - kFirstGaqBap][gain_index];
     // Large codes have no zero, so the negative ones mirror the positive ones a step lower.
     const int mirrored =
-        gain_index == 0 ? -code : static_cast<uint16_t>(code ^ zep_omc_int_gbl_msktab[bits]);
+        gain_index == 0
+            ? -code
+            : static_cast<uint16_t>(code ^ zep_omc_int_mantcodemasktab[bits - kNarrowestLargeCode]);
     const int magnitude = code < 0 ? mirrored : code;
     const int16_t value =
         zep::saturate<int16_t>(magnitude + (magnitude * remap.slope >> kQ15Bits) + remap.offset);

@@ -17,6 +17,29 @@ namespace {
 // 1 / sqrt(2) in Q15.
 constexpr int zep_omc_int_dithscaletab = 23170;
 
+// In Q15. The last comes twice, for the invalid code of a quantiser without groups.
+template <int Bap>
+constexpr auto quantiser_levels()
+{
+    constexpr int kCount = kSymmetricQuantisers[Bap].levels;
+    return zep::ct::table<int16_t, kCount + 1>([](int level) {
+        return zep::ct::round(32768.0 * (2 * std::min(level, kCount - 1) - (kCount - 1)) / kCount);
+    });
+}
+
+constexpr auto zep_omc_int_qntz3lev_opt = quantiser_levels<1>();
+constexpr auto zep_omc_int_qntz5lev_opt = quantiser_levels<2>();
+constexpr auto zep_omc_int_qntz7lev = quantiser_levels<3>();
+constexpr auto zep_omc_int_qntz11lev_opt = quantiser_levels<4>();
+constexpr auto zep_omc_int_qntz15lev = quantiser_levels<5>();
+
+template <int Bap>
+constexpr auto kUngrouped = ungrouping_table<kSymmetricQuantisers[Bap], zep_omc_int_qntztab[Bap]>();
+
+constexpr auto zep_omc_int_gbl_ungrp3_opt = kUngrouped<1>;
+constexpr auto zep_omc_int_gbl_ungrp5_opt = kUngrouped<2>;
+constexpr auto zep_omc_int_gbl_ungrp11_opt = kUngrouped<4>;
+
 // The level table has a row for each member of each symmetric quantiser, indexed by the code.
 // The one row of bap 0 comes first and holds a zero.
 constexpr int level_row(int bap, int member)
@@ -29,18 +52,19 @@ constexpr int level_row(int bap, int member)
 }
 
 constexpr auto kLevels = [] {
-    std::array<int16_t, level_row(kFirstAsymmetricBap, 0)> levels{};
-    for (int bap = 0; bap < kFirstAsymmetricBap; ++bap) {
-        const GroupCode quantiser = kSymmetricQuantisers[bap];
-        for (int member = 0; member < quantiser.members; ++member) {
-            for (int code = 0; code < 1 << zep_omc_int_qntztab[bap]; ++code) {
-                const int steps = 2 * quantiser.digit(code, member) - (quantiser.levels - 1);
-                levels[level_row(bap, member) + code] =
-                    static_cast<int16_t>(zep::ct::round(32768.0 * steps / quantiser.levels));
-            }
+    std::array<int16_t, level_row(kFirstAsymmetricBap, 0)> rows{};
+    const auto add_grouped = [&rows](int bap, const auto& groups, const auto& levels) {
+        for (int member = 0; member < kSymmetricQuantisers[bap].members; ++member) {
+            std::ranges::transform(groups, rows.begin() + level_row(bap, member),
+                                   [&](const auto& group) { return levels[group[member]]; });
         }
-    }
-    return levels;
+    };
+    add_grouped(1, zep_omc_int_gbl_ungrp3_opt, zep_omc_int_qntz3lev_opt);
+    add_grouped(2, zep_omc_int_gbl_ungrp5_opt, zep_omc_int_qntz5lev_opt);
+    add_grouped(4, zep_omc_int_gbl_ungrp11_opt, zep_omc_int_qntz11lev_opt);
+    std::ranges::copy(zep_omc_int_qntz7lev, rows.begin() + level_row(3, 0));
+    std::ranges::copy(zep_omc_int_qntz15lev, rows.begin() + level_row(5, 0));
+    return rows;
 }();
 
 // The mantissa is the sum of a symmetric and an asymmetric term, one of which is zero.

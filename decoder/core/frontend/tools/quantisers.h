@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 
+#include "common/const_math.h"
 #include "decoder/core/frontend/tools/bit_allocation.h"
 
 namespace omc {
@@ -33,6 +34,16 @@ struct GroupCode {
         return std::min(code, largest()) / weight(member) % levels;
     }
 };
+
+// The members of every code of `Bits` bits.
+template <GroupCode Group, int Bits>
+constexpr auto ungrouping_table()
+{
+    return zep::ct::table<std::array<int, Group.members>, 1 << Bits>([](int code) {
+        return zep::ct::table<int, Group.members>(
+            [code](int member) { return Group.digit(code, member); });
+    });
+}
 
 // Baps 1 to 5 have levels that lie evenly around zero; the higher ones are two's-complement
 // fractions.
