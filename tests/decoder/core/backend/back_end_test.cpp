@@ -91,6 +91,15 @@ TEST_F(BackEnd, GoesByHeldWordsWhenAsked)
     EXPECT_LT(error_db(left, scaled(ideal_decode(frames)[0], 0.25)), -70);
 }
 
+TEST_F(BackEnd, TakesTheFullCutWhenAttenuationIsForced)
+{
+    const Frames frames = write_frames({.metadata = {.dynrng = {{{0xC0}}}}}, 1);
+    output.controls().drc.cut_scale = 0;
+    output.bed->forces_attenuation = true;
+    output.play(frames);
+    EXPECT_LT(error_db(left, scaled(ideal_decode(frames)[0], 0.25)), -70);
+}
+
 TEST_F(BackEnd, CanLeaveTheGainToTheCaller)
 {
     StreamConfig config{.blocks = 3, .metadata = {.dialnorm = {25}}};

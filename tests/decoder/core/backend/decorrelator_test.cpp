@@ -106,6 +106,20 @@ TEST(Decorrelator, LeavesTheCentreAndUncoupledChannelsAloneAlsoWithoutDrcGain)
     }
 }
 
+// The same channels in both substreams must not get the same diffuse part.
+TEST(Decorrelator, GivesADependentSubstreamAnotherFilter)
+{
+    const auto diffuse_part = [](test::StreamType type) {
+        const Frames frames = coupled_noise({.kbps = 256, .type = type}, 0);
+        const Channels wide = decode(frames, true);
+        EXPECT_LT(coupled_correlation(wide), 0);
+        return band_of(mixed(wide[kSlotL], scaled(wide[kSlotR], -1)), kCoupledBins);
+    };
+    const double similarity = correlation(diffuse_part(test::StreamType::independent),
+                                          diffuse_part(test::StreamType::dependent));
+    EXPECT_LT(std::abs(similarity), 0.5);
+}
+
 TEST(Decorrelator, HoldsBackAroundTransients)
 {
     constexpr size_t kOnsetBlock = 62;

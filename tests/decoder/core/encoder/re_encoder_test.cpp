@@ -233,6 +233,23 @@ TEST_F(ReEncoder, MergesTheMetadataOfASet)
     EXPECT_FALSE(bsi.xbsi1e || bsi.xbsi2e || bsi.audprodie[0] || fed.aux.auxdatae);
 }
 
+TEST_F(ReEncoder, CarriesTheSurroundModeOverWhereAllFramesAgree)
+{
+    for (const int second_mode : {2, 1}) {
+        Frames frames = write_set({.acmod = 6, .kbps = 384, .blocks = 3, .metadata = {.bsmod = 2}});
+        for (Frame& frame : frames) {
+            // infomdate, bsmod, copyrightb and origbs, then dsurexmod.
+            const int dsurexmod = &frame == &frames[0] ? 2 : second_mode;
+            receiver.run(frame.bytes);
+            patch(frame.bytes, receiver.frame.bsi.spans[1].first,
+                  Bytes{static_cast<uint8_t>(0b1'010'1'1'00 | dsurexmod)});
+        }
+        const bsi_info& bsi = *convert(frames).bsi;
+        EXPECT_EQ(bsi.xbsi2e, second_mode == 2);
+        EXPECT_EQ(bsi.dsurexmod, second_mode == 2 ? 2 : 0);
+    }
+}
+
 TEST_F(ReEncoder, FindsTheStartOfEachSet)
 {
     const Frames set = write_set({.kbps = 256, .blocks = 2});

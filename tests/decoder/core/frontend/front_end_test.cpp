@@ -16,9 +16,9 @@ namespace {
 
 using namespace omc;
 
-std::string flat_exponents(int groups)
+std::string flat_exponents(int groups, int exponent = 4)
 {
-    return "0100 " + repeated(field(62, 7), groups);
+    return field(exponent, 4) + repeated(field(62, 7), groups);
 }
 
 std::string skip_field(int bytes)
@@ -175,6 +175,11 @@ TEST(BlockSyntax, Eac3FaultsHaveTheirCodes)
     const std::string enhanced = start("1 1 1 11 11 11 00 00 00") + "0 0 1 0000 0000 0 0" +
                                  std::string(35 + 35 + 63 + 1, '0') + flat_exponents(5) +
                                  repeated(flat_exponents(1) + "00", 2) + "0 000 000";
+    // Sub-bands 8 and 9, which the second block merges while it reuses the parameters.
+    const std::string merging_enhanced =
+        start("1 1 1 11 11 11 00 00 00") + "0 0 1 0110 0011 1 0 0" +
+        std::string(10 + 10 + 18 + 1, '1') + "0000" + flat_exponents(2) +
+        repeated(flat_exponents(7) + "00", 2) + "0 000 000" + "0 0 1 0110 0011 1 1";
     const std::pair<int, std::string> rows[]{
         {0, extended},
         {0, start("0 0 11 11 00 00", "1 1111111111") + extension},
@@ -183,6 +188,7 @@ TEST(BlockSyntax, Eac3FaultsHaveTheirCodes)
         {0x100F, extended + "0 1 1 11 00 000 001 0"},
         {0x100F, extended + "0 1 1 11 00 000 000 1 10"},
         {0, enhanced + "0 0 1 0000 0000 0"},
+        {-0x1002, merging_enhanced},
         {0x1010, enhanced + "0 0 1 0000 0001 0"},
         {0x100D, enhanced + "0 0 1 0111 0001 0"},
     };
@@ -190,6 +196,43 @@ TEST(BlockSyntax, Eac3FaultsHaveTheirCodes)
     for (const auto& row : rows) {
         front.run(frame_from_bits(row.second, 64));
         EXPECT_EQ(front.fed->decode_result, row.first) << &row - rows;
+    }
+}
+
+TEST(BlockSyntax, EachChannelFollowsItsOwnExponentStrategy)
+{
+    // Left renews its exponents in block 3 and right in block 1, by frame-level codes or block by
+    // block. Only the right channel's last set is D15.
+    const std::string header = kSyncBits + field(63, 16) + "00 11 010 0 10000 11111 0 0 0 0";
+    const std::string no_tools = field(0, 10) + "0 00000";
+    const auto exponents = [](int groups, int exponent, int gainrng) {
+        return flat_exponents(groups, exponent) + field(gainrng, 2);
+    };
+    const std::string reuse = "0 0 0 0";
+    const std::string blocks = "0 0 0000 000000 000100" + exponents(12, 3, 1) + exponents(7, 5, 2) +
+                               "0" + "0 0 0 000000" + exponents(24, 7, 3) + "0" + reuse +
+                               "0 0 0 000010" + exponents(13, 9, 0) + "0" + reuse + reuse;
+    const std::array<int, 3> end_exponent_gainrng[6][2]{
+        {{73, 3, 1}, {85, 5, 2}}, {{73, 3, 1}, {73, 7, 3}}, {{73, 3, 1}, {73, 7, 3}},
+        {{79, 9, 0}, {73, 7, 3}}, {{79, 9, 0}, {73, 7, 3}}, {{79, 9, 0}, {73, 7, 3}}};
+
+    for (const std::string& strategies : {"0 0" + no_tools + field(4, 5) + field(16, 5),
+                                          "1 0" + no_tools + "1011 0001 0000 1000 0000 0000"}) {
+        const std::string text = header + strategies + field(0, 10) + field(0, 10) + "0" + blocks;
+        CoreFrontEnd front;
+        front.run(frame_from_bits(text, 64));
+        const fed_ctx& fed = *front.fed;
+        ASSERT_EQ(fed.decode_result, kOk);
+        EXPECT_EQ(fed.audfrm.aux_span.first, parse_bits(text).size());
+        for (int block = 0; block < 6; ++block) {
+            for (int ch = 0; ch < 2; ++ch) {
+                const fed_chblk& channel = fed.blocks[block].channels[ch];
+                const int last_exponent = fed.chbufs[block][ch].exponents[channel.bins.end - 1];
+                EXPECT_EQ((std::array{channel.bins.end, last_exponent, channel.gain.gainrng}),
+                          end_exponent_gainrng[block][ch])
+                    << "block " << block << " channel " << ch;
+            }
+        }
     }
 }
 
