@@ -1,6 +1,6 @@
 #include "decoder/api/program/channel_remap.h"
 
-#include "decoder/core/backend/sample_block.h"
+#include "decoder/core/backend/base/sample_block.h"
 
 namespace omc {
 namespace {

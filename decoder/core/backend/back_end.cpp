@@ -4,7 +4,7 @@
 
 #include "common/carver.h"
 #include "decoder/core/backend/back_end_stages.h"
-#include "decoder/core/backend/sample_block.h"
+#include "decoder/core/backend/base/sample_block.h"
 
 namespace omc {
 namespace {

@@ -1,7 +1,7 @@
 // Maps the channels of a frame onto the layout of one output, in the PCM domain.
 #pragma once
 
-#include "decoder/core/backend/slots.h"
+#include "decoder/core/backend/base/slots.h"
 #include "decoder/core/frame/bsi.h"
 
 namespace omc {

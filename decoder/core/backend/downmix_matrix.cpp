@@ -20,8 +20,8 @@ constexpr float kMatrixNearSide = 0.8709636f;
 constexpr float kMatrixFarSide = 0.48977882f;
 
 // By cmixlev and surmixlev. The reserved code takes the middle value.
-constexpr std::array zep_omc_int_cmixtab{kMinus3dB, kMinus4p5dB, kMinus6dB, kMinus4p5dB};
-constexpr std::array zep_omc_int_surmixtab{kMinus3dB, kMinus6dB, 0.0f, kMinus6dB};
+constexpr std::array<float, 4> zep_omc_int_cmixtab{kMinus3dB, kMinus4p5dB, kMinus6dB, kMinus4p5dB};
+constexpr std::array<float, 4> zep_omc_int_surmixtab{kMinus3dB, kMinus6dB, 0.0f, kMinus6dB};
 
 // The Lt/Rt and Lo/Ro levels: from +3 dB down in steps of 1.5 dB, then off.
 constexpr auto zep_omc_int_altmixtab =

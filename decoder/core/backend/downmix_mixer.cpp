@@ -1,6 +1,6 @@
 // Applies the downmix matrix to a block.
+#include "decoder/core/backend/base/sample_block.h"
 #include "decoder/core/backend/downmix.h"
-#include "decoder/core/backend/sample_block.h"
 #include "decoder/core/backend/window.h"
 
 namespace omc {

@@ -1,6 +1,6 @@
 // What touches the caller's PCM: delivery, concealment, fading and muting.
 #include "decoder/core/backend/back_end_stages.h"
-#include "decoder/core/backend/sample_block.h"
+#include "decoder/core/backend/base/sample_block.h"
 
 namespace omc {
 namespace {

@@ -1,7 +1,7 @@
 // From the decoded blocks of a frame to PCM.
 #include "decoder/core/backend/back_end_stages.h"
-#include "decoder/core/backend/decoded_frame.h"
-#include "decoder/core/backend/sample_block.h"
+#include "decoder/core/backend/base/decoded_frame.h"
+#include "decoder/core/backend/base/sample_block.h"
 
 namespace omc {
 namespace {

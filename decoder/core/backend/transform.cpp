@@ -1,7 +1,7 @@
 #include "decoder/core/backend/transform.h"
 
 #include "common/const_math.h"
-#include "decoder/core/backend/sample_block.h"
+#include "decoder/core/backend/base/sample_block.h"
 #include "dsp/cplx.h"
 #include "dsp/fft/pair_selection.h"
 #include "zepdec/dsp/dct.h"

@@ -1,7 +1,7 @@
 #include "decoder/core/backend/window.h"
 
 #include "common/const_math.h"
-#include "decoder/core/backend/sample_block.h"
+#include "decoder/core/backend/base/sample_block.h"
 
 namespace omc {
 namespace {

@@ -15,8 +15,9 @@ constexpr std::array<float, 3> mirrored(const std::array<float, 4>& numerator)
     return {-numerator[2], -numerator[1], -numerator[0]};
 }
 
-constexpr std::array zep_omc_int_f1_num{-0.395680726f, 0.0241640061f, -0.0943623781f, 1.0f};
-constexpr std::array zep_omc_int_f2_num{0.421254545f, 0.254674077f, 0.362800002f, 1.0f};
+constexpr std::array<float, 4> zep_omc_int_f1_num{-0.395680726f, 0.0241640061f, -0.0943623781f,
+                                                  1.0f};
+constexpr std::array<float, 4> zep_omc_int_f2_num{0.421254545f, 0.254674077f, 0.362800002f, 1.0f};
 constexpr auto zep_omc_int_f1_den = mirrored(zep_omc_int_f1_num);
 constexpr auto zep_omc_int_f2_den = mirrored(zep_omc_int_f2_num);
 constexpr decorr_filter zep_omc_int_decorr_f1{zep_omc_int_f1_num, zep_omc_int_f1_den};

@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "decoder/core/backend/slots.h"
+#include "decoder/core/backend/base/slots.h"
 #include "decoder/core/frontend/records/frame_state.h"
 
 namespace omc {

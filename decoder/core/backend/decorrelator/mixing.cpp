@@ -1,6 +1,6 @@
 // Runs the all-pass filter and mixes its output into the coupling region.
+#include "decoder/core/backend/base/sample_block.h"
 #include "decoder/core/backend/decorrelator/stages.h"
-#include "decoder/core/backend/sample_block.h"
 
 namespace omc {
 namespace {

@@ -6,7 +6,7 @@
 #include <cmath>
 
 #include "common/const_math.h"
-#include "decoder/core/backend/decoded_frame.h"
+#include "decoder/core/backend/base/decoded_frame.h"
 #include "decoder/core/backend/decorrelator/decorrelator.h"
 #include "decoder/core/frontend/tools/enhanced_coupling.h"
 
