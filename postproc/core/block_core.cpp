@@ -12,6 +12,7 @@ void NUV_TVOX_PVT_block_process(Chain& chain, Block& block, nuv_tvox_pcm_block& 
     chain.planner.process(block, chain.virtualizers.has_headphone_tuning());
     take_stereo_snapshot(block);
     condition_lfe(block);
+    chain.content_analysis.process(block);
 
     chain.bass_extraction.process(block);
     chain.upmixer.process(block);

@@ -87,6 +87,7 @@ void chain_close(Chain& chain)
 {
     NUV_TVOX_PVT_hybrid_analysis_close(chain.analysis);
     chain.renderer.close();
+    chain.content_analysis.close();
 }
 
 nuv_tvox_mi_metadata chain_process(Chain& chain, const Params& params, const CallInput& call,

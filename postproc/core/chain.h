@@ -10,6 +10,7 @@
 #include "postproc/core/stages/channel_shaper.h"
 #include "postproc/core/stages/output_matrix.h"
 #include "postproc/core/stages/planner.h"
+#include "postproc/leveling/content/content_analysis.h"
 #include "postproc/leveling/regulator/regulators.h"
 #include "postproc/spatial/bass/virtual_bass.h"
 #include "postproc/spatial/upmix/upmixer.h"
@@ -26,6 +27,7 @@ struct Chain {
     // In the order of the signal.
     AnalysisStage analysis;
     Planner planner;
+    ContentAnalysis content_analysis;
     BassExtraction bass_extraction;
     Upmixer upmixer;
     Virtualizers virtualizers;
@@ -40,6 +42,7 @@ struct Chain {
     {
         visit(analysis);
         visit(planner);
+        visit(content_analysis);
         visit(bass_extraction);
         visit(upmixer);
         visit(virtualizers);
