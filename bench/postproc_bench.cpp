@@ -76,7 +76,13 @@ void all_harmonics(nuv_tvox_state* instance)
     nuv_tvox_virtual_bass_harmgains_set(instance, std::size(kHarmonicGains), kHarmonicGains);
 }
 
+void analysed(nuv_tvox_state* instance)
+{
+    nuv_tvox_mi2dialog_enhancer_steering_enable_set(instance, 1);
+}
+
 BENCHMARK_CAPTURE(postproc, 5_1_2_to_stereo, NUV_TVOX_LAYOUT_5_1_2, defaults);
+BENCHMARK_CAPTURE(postproc, 5_1_2_content_analysis, NUV_TVOX_LAYOUT_5_1_2, analysed);
 BENCHMARK_CAPTURE(postproc, 5_1_2_to_stereo_inline_bass, NUV_TVOX_LAYOUT_5_1_2, all_harmonics, 0,
                   NUV_TVOX_VIRTUAL_BASS_INLINE);
 BENCHMARK_CAPTURE(postproc, 5_1_2_to_stereo_fft_bass, NUV_TVOX_LAYOUT_5_1_2, all_harmonics, 0,

@@ -64,6 +64,11 @@ const Layer kHeadphone = {
     {"aron", {1}},
 };
 
+// Over the dynamic profile: the content analysis steers whichever features are on.
+const Layer kSteering = {
+    {"mave", {1}}, {"mdee", {1}}, {"mdle", {1}}, {"miee", {1}}, {"msce", {1}},
+};
+
 const Layer kProfiles[kProfileCount] = {
     // Dynamic
     {{"ngon", {1}}},
@@ -106,6 +111,7 @@ NuvParamCache device_tuning(Endpoint endpoint, Profile profile)
     add(tuning, endpoint == Endpoint::headphone ? kHeadphone : kSpeaker);
     if (endpoint == Endpoint::mono_speaker) add(tuning, kMonoSpeaker);
     add(tuning, kProfiles[profile]);
+    if (profile == kProfileDynamic) add(tuning, kSteering);
     if (profile == kProfileMusic) switch_virtualizer_off(tuning);
     return tuning;
 }
