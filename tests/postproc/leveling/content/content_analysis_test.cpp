@@ -19,6 +19,7 @@ nuv_tvox_init_info info_for(uint64_t rate, uint32_t extended = 0)
     info.sample_rate = rate;
     info.mi_extended_analysis = extended;
     info.max_channels = 2;
+    info.feature_profile = NUV_TVOX_PROFILE_MINIMAL;
     return info;
 }
 
