@@ -116,7 +116,7 @@ ZEP_INLINE V min_nan(V a, V b)
 
 // clang-format off
 template <class V> ZEP_INLINE V max_nan(V a, V b) { return -min_nan(-a, -b); }
-template <class V> ZEP_INLINE V min_num(V a, V b) { return min_nan(a == a ? a : b, b == b ? b : a); }
+template <class V> ZEP_INLINE V min_num(V a, V b) { return min_nan(a == a ? a : b, b == b ? b : a); }  // NOLINT(misc-redundant-expression): a NaN test
 template <class V> ZEP_INLINE V max_num(V a, V b) { return -min_num(-a, -b); }
 // clang-format on
 
@@ -133,7 +133,7 @@ ZEP_INLINE V abs(V v)
     if constexpr (lanes<V> == 1) {
         return __builtin_fabsf(v);
     } else {
-        using Bits = decltype(v < v);
+        using Bits = decltype(v < V{});
         return __builtin_bit_cast(V, __builtin_bit_cast(Bits, v) & INT32_MAX);
     }
 }
