@@ -15,6 +15,7 @@
 #include "decoder/metadata/container/md_set.h"
 #include "decoder/objects/joc/dimensions.h"
 #include "decoder/objects/joc/joc_decoder.h"
+#include "decoder/objects/render/base/speaker_config.h"
 
 namespace omc {
 
@@ -23,7 +24,7 @@ inline constexpr uint32_t kObjectModePcm = 1;
 inline constexpr uint32_t kObjectModeQmf = 2;
 
 // 5.1.2, the one layout that objects are rendered to, and only in the QMF domain.
-inline constexpr uint32_t kObjectRenderMask = 0x40F;
+inline constexpr uint32_t kObjectRenderMask = kOutput512;
 inline constexpr uint32_t kObjectRenderChannels = 8;
 
 // Results of query, open and reset.

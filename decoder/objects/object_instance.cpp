@@ -8,7 +8,7 @@
 namespace omc {
 namespace {
 
-constexpr oamdi_init_info kMetadataLimits{kMaxObjectChannels, 8};
+constexpr oamdi_init_info kMetadataLimits{kMaxObjectChannels, kMaxInfoBlocks};
 
 struct Layout {
     zep::Carver memory;

@@ -162,8 +162,9 @@ void scale_slot(const tqs_buffer& in, uint32_t channel, uint32_t slot, InputGain
     }
     const float step = (gain.current - gain.previous) / kGainRampSamples;
     const float start = gain.previous + step * static_cast<float>(first);
-    for (size_t i = 0; i < kSlotSamples; ++i)
+    for (size_t i = 0; i < kSlotSamples; ++i) {
         to[i] = from[i] * (start + step * static_cast<float>(i));
+    }
 }
 
 // One channel's slots of this call.

@@ -223,13 +223,15 @@ uint32_t zep_omc_int_jocdec_decode(jocdec_ctx& decoder, const jocd_render& rende
         if (decoder.setup.pcm_output) zep_omc_int_converter_clear_lfe_history(*decoder.converter);
         return kJocRefused;
     }
-    if (!match_downmix(decoder, bed)) return kJocRefused;
 
-    // Muting the input rather than the output lets the synthesis ring out.
+    // Muting the input rather than the output lets the synthesis ring out, whatever the bed has
+    // become in the meantime.
     SilentBed silence;
     const bool mutes = decoder.sequence.state == SequenceState::muted && decoder.setup.pcm_output;
-    decode_slots(decoder, render, mutes ? silence.with_channels(bed.channel_count) : bed, pcm_out,
-                 qmf_out);
+    const tqs_buffer input = mutes ? silence.with_channels(decoder.info.downmix_channels + 1) : bed;
+    if (!can_convert(decoder, input) || !match_downmix(decoder, input)) return kJocRefused;
+
+    decode_slots(decoder, render, input, pcm_out, qmf_out);
     if (render.enabled) render_objects(decoder, render, input_converted ? nullptr : qmf_out);
 
     decoder.slot_position += decoder.setup.slots_per_call;

@@ -62,9 +62,10 @@ void lay_out(Layout& layout, const jocdec_config& config)
         position = lay_out_qmf_channel(memory, scratch, kFrameSlots);
     }
     decoder.stored_lfe = lay_out_qmf_channel(memory, scratch, kFrameSlots);
-    for (QmfChannel& object : decoder.own_objects) {
-        if (!config.qmf_output)
+    if (!config.qmf_output) {
+        for (QmfChannel& object : decoder.own_objects) {
             object = lay_out_qmf_channel(memory, scratch, config.slots_per_call);
+        }
     }
 
     size_t static_size = 0;

@@ -40,8 +40,9 @@ using QmfChannels = std::array<QmfChannel, kMaxObjectChannels>;
 inline QmfChannels from_slot(const QmfChannel* channels, uint32_t count, uint32_t first)
 {
     QmfChannels advanced{};
-    for (uint32_t channel = 0; channel < count; ++channel)
+    for (uint32_t channel = 0; channel < count; ++channel) {
         advanced[channel] = channels[channel] + first;
+    }
     return advanced;
 }
 

@@ -11,6 +11,13 @@ using simd::f32v;
 
 constexpr size_t kBandsPerVector = simd::kLanes / 2;
 
+template <size_t kChannels>
+constexpr size_t weight_offset(size_t band)
+{
+    return kChannels == kMinDownmixChannels ? joc_parband_offsets_5ch[band]
+                                            : joc_parband_offsets_7ch[band];
+}
+
 // The weights of one channel's parameter bands from `first` on.
 struct FixedWeights {
     const UpmixMatrix& matrix;
@@ -37,11 +44,10 @@ struct BlendedWeights {
 template <size_t kChannels, size_t kBand, class Rows>
 ZEP_INLINE void mix_bands(const Rows& rows, const tqs_cplx* const* in, tqs_cplx* out)
 {
-    constexpr size_t kLow = joc_parband_offsets[kBand] / simd::kLanes;
-    constexpr size_t kHigh = joc_parband_offsets[kBand + kBandsPerVector - 1] / simd::kLanes;
+    constexpr size_t kLow = weight_offset<kChannels>(kBand) / simd::kLanes;
+    constexpr size_t kHigh = weight_offset<kChannels>(kBand + kBandsPerVector - 1) / simd::kLanes;
     const auto pick = [](size_t lane) {
-        return joc_parband_offsets[kBand + lane / 2] -
-               joc_parband_offsets[kBand] / simd::kLanes * simd::kLanes;
+        return weight_offset<kChannels>(kBand + lane / 2) - kLow * simd::kLanes;
     };
     const auto weights = [&](size_t channel) {
         return simd::shuffle(rows[kLow][channel], rows[kHigh][channel], pick);
@@ -62,8 +68,9 @@ void mix(const Weights& weights, const tqs_cplx* const* in, tqs_cplx* out,
     const tqs_cplx* inputs[kChannels];  // a copy that the stores cannot alias
     for (size_t channel = 0; channel < kChannels; ++channel) {
         inputs[channel] = in[channel];
-        for (size_t i = 0; i < kRowVectors; ++i)
+        for (size_t i = 0; i < kRowVectors; ++i) {
             rows[i][channel] = weights(channel, i * simd::kLanes);
+        }
     }
     (mix_bands<kChannels, kVector * kBandsPerVector>(rows, inputs, out), ...);
 }

@@ -165,6 +165,20 @@ TEST(ObjectSwitching, RenderingThatMirrorsTheBedSwitchesWithoutATrace)
     }
 }
 
+TEST(ObjectSwitching, AFrameThatIsPrimedAsConcealmentEndsKeepsItsOwnBed)
+{
+    // The two halves bring the errors to their limit while the bed is out already.
+    ObjectPlayer player(ObjectPath::rendered, noise_bed(6, 8));
+    const ObjectInput broken{.joc = Bytes{}};
+    const ObjectInput half{.status = ObjectStatus::unsuitable, .blocks = 3};
+    player.play({joc_copies({0}, 1)});
+    for (const ObjectInput& input : {half, broken, broken, broken, broken, half})
+        player.play(input);
+    EXPECT_EQ(player.play(broken).kind, ObjectOutput::channel_bed);
+    ASSERT_TRUE(player.rig.state().switched);
+    EXPECT_EQ(sounds_of(player).back(), 'b');
+}
+
 TEST(ObjectSwitching, ResetForgetsTheSequenceAndTheErrors)
 {
     Performance performance(ObjectPath::qmf, "gxxxxx");

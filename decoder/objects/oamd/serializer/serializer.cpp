@@ -108,10 +108,9 @@ size_t zep_omc_int_oamdi_get_max_bitstream_size(const oamdi_init_info& limits)
     constexpr size_t kBitsPerUpdate = 20;
     constexpr size_t kBitsPerPayload = 1040;
     const size_t bits_per_object = kBitsPerInfoBlock * limits.max_info_blocks + 1;
-    return (bits_per_object * limits.max_objects + kBitsPerUpdate * limits.max_info_blocks +
-            kBitsPerPayload) /
-               8 +
-           1;
+    const size_t bits = bits_per_object * limits.max_objects +
+                        kBitsPerUpdate * limits.max_info_blocks + kBitsPerPayload;
+    return bits / 8 + 1;
 }
 
 size_t zep_omc_int_oamdi_to_bitstream(const oamdi_ctx& record, const OamdWriteOptions& options,

@@ -142,6 +142,21 @@ TEST(JocDecoder, RefusesABedThatIsNotTheDownmix)
     }
 }
 
+TEST(JocDecoder, MutedObjectsRingOutWhateverTheBed)
+{
+    const auto last_frame = [](size_t bed_channels) {
+        Decoder decoder;
+        decoder.decode(copies(7, 1), noise_bed(8));
+        const uint32_t on = 1;
+        zep_omc_int_jocdec_set_param(*decoder.handle, kJocParamNoData, &on, sizeof on);
+        EXPECT_EQ(decoder.decode(copies(7, 2), noise_bed(bed_channels, 10)), kJocMuted);
+        return decoder.pcm;
+    };
+    const Channels objects = last_frame(6);
+    EXPECT_TRUE(objects == last_frame(8));
+    EXPECT_GT(test::rms(test::Samples(objects[7]).first(1024)), 0.01);
+}
+
 TEST(JocDecoder, RearChannelsComeBackFromSilence)
 {
     Decoder decoder({.slots_per_call = 4, .pcm_output = false});
