@@ -1,3 +1,5 @@
+#include "decoder/objects/render/panner/size_law.h"
+#include "decoder/objects/render/panner/size_tables.h"
 #include "tests/decoder/objects/render/generator_rig.h"
 
 namespace omc {
@@ -123,6 +125,24 @@ TEST(SizePanner, GrowsOutOfThePointAndRisesWithIt)
             EXPECT_GT(share, below) << size << " " << z;
             below = share;
         }
+    }
+}
+
+TEST(SizePanner, ReadsNothingBeyondTheLastPositionAndSize)
+{
+    // An entry beyond the table would have weight 0, so only a NaN gives it away.
+    Region region =
+        make_region(speaker_config::of({speaker::kC}), speaker_config::of({speaker::kC}));
+    constexpr size_t kSizes = 20;
+    for (const auto& [axis, positions] : {std::pair{kAxisX, 35}, {kAxisY, 35}, {kAxisZ, 4}}) {
+        std::vector<float> table(positions * kSizes, 1);
+        table.resize(2 * table.size(), NAN);
+        SizeTables tables{};
+        tables.floor[axis] = table.data();
+        region.size_tables = &tables;
+        SpeakerGains terms;
+        zep_omc_int_size_panner_table_interpolate(region, {1, 1, 1}, axis, terms, kLargestSize);
+        EXPECT_FLOAT_EQ(terms[0], 1) << axis;
     }
 }
 
