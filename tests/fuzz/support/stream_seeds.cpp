@@ -1,0 +1,107 @@
+#include "tests/fuzz/support/stream_seeds.h"
+
+#include "tests/support/stream/core_decoder.h"
+#include "tests/support/stream/object_stream.h"
+#include "tests/support/stream/stock_streams.h"
+#include "tests/support/stream/tone_streams.h"
+#include "tests/support/stream/tool_cases.h"
+
+namespace fuzz {
+namespace {
+
+using namespace test;
+
+constexpr size_t kSeedLength = 2 * kSliceLength;
+
+SeedStream written(const std::vector<StreamConfig>& substreams, size_t length = kSeedLength)
+{
+    std::vector<Frames> frames;
+    for (const StreamConfig& config : substreams) {
+        frames.push_back(
+            StreamWriter(config).write_all(programme_channels(config.channels(), length)));
+    }
+    return split_into_frames(interleaved(frames));
+}
+
+// Some payloads are due in the next frame.
+StreamConfig with_container(StreamConfig config)
+{
+    EmdfPayload late = loudness_payload();
+    late.smploffst = 1000;
+    config.emdf = EmdfContainer{.payloads = {loudness_payload(), program_info_payload(2), late}};
+    return config;
+}
+
+}  // namespace
+
+std::vector<SeedStream> coding_tool_streams()
+{
+    std::vector<SeedStream> streams;
+    for (ToolCase row : tool_cases()) {
+        StreamConfig& config = row.config;
+        config.tools.dither = streams.size() % 2 != 0;
+        config.metadata.dynrng[0][0] = 0xE0;
+        config.convsnroffst[0] = 16 * 10;
+        config.convexpstr = 0;
+        streams.push_back(written({config}));
+    }
+    streams.push_back(
+        written({{.tools = {.transients = {Transient{200, 100}, Transient{400, 30}}}}}));
+    streams.push_back(written({with_container({})}));
+    streams.push_back(written({with_container({.syntax = Syntax::ac3})}));
+    return streams;
+}
+
+std::vector<SeedStream> wide_streams()
+{
+    const StreamConfig core{.acmod = 7, .lfe = true, .kbps = 256, .tools = {.chbwcod = 10}};
+    StreamConfig ac3_core = core;
+    ac3_core.syntax = Syntax::ac3;
+    std::vector<SeedStream> streams;
+    for (StreamConfig dependent :
+         {dependent_stream(0x1A00, 6), dependent_stream(0x0010, 2), dependent_stream(0xA020, 6),
+          dependent_stream(0x0180, 2), dependent_stream(0x000A, 1, true)}) {
+        dependent.kbps = 192;
+        dependent.tools = core.tools;
+        streams.push_back(written({core, dependent}));
+        streams.push_back(written({ac3_core, with_container(dependent)}));
+    }
+    return streams;
+}
+
+std::vector<SeedStream> two_program_streams(int associated_substream)
+{
+    const MixingData mixing{45, 40, {1, 2, 3, {}, 5, 6}, 4, {2, 5}, 60};
+    std::vector<SeedStream> streams;
+    for (const auto& [main_acmod, acmod] :
+         {std::pair{7, 1}, {2, 1}, {7, 2}, {1, 1}, {5, 0}, {7, 7}}) {
+        const StreamConfig associated{.acmod = acmod,
+                                      .substreamid = associated_substream,
+                                      .metadata = {.bsmod = 2, .mixing = mixing}};
+        streams.push_back(written({{.acmod = main_acmod, .lfe = main_acmod == 7, .kbps = 256},
+                                   with_container(associated)}));
+    }
+    return streams;
+}
+
+std::vector<SeedStream> object_streams()
+{
+    constexpr size_t kLength = 3 * kSliceLength;
+    std::vector<SeedStream> streams;
+    for (const int count : {1, 3}) {
+        ObjectScene scene{.more_payloads = {loudness_payload(), program_info_payload(count)}};
+        for (int object = 0; object < count; ++object) {
+            scene.objects.push_back({programme(kLength, object), [object](double seconds) {
+                                         return OamdObject{10 * seconds, 0.4 * object, 0.5};
+                                     }});
+        }
+        const auto shrink = [](StreamConfig& config, size_t) {
+            config.kbps = 256;
+            config.tools.chbwcod = 10;
+        };
+        streams.push_back(split_into_frames(joined(write_object_stream(scene, shrink))));
+    }
+    return streams;
+}
+
+}  // namespace fuzz
