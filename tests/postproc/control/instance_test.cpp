@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/postproc/control/all_features.h"
 #include "tests/support/measure.h"
 
 namespace {
@@ -34,28 +35,6 @@ TEST(Init, RefusesAnUnsupportedRateWithoutTouchingMemory)
         EXPECT_EQ(nuv_tvox_init(&info, memory.data()), nullptr);
         EXPECT_EQ(memory, Bytes(64, 0xA5));
     }
-}
-
-// Switches on whatever keeps state, and mixes to as many channels as the instance can put out.
-void enable_features(Instance& instance, uint32_t mode)
-{
-    for (const auto enable :
-         {nuv_tvox_volume_leveler_enable_set, nuv_tvox_volume_modeler_enable_set,
-          nuv_tvox_ieq_enable_set, nuv_tvox_de_enable_set, nuv_tvox_rs_enable_set,
-          nuv_tvox_mi2qv_leveler_steering_enable_set, nuv_tvox_bass_enhancer_enable_set,
-          nuv_tvox_bass_extraction_enable_set, nuv_tvox_bass_mbdrc_enable_set,
-          nuv_tvox_process_optimizer_enable_set, nuv_tvox_regulator_speaker_distortion_enable_set,
-          nuv_tvox_regulator_sibilance_suppress_enable_set, nuv_tvox_woofer_regulator_enable,
-          nuv_tvox_hearing_protection_enable_set}) {
-        enable(instance, 1);
-    }
-    nuv_tvox_de_amount_set(instance, 8);
-    nuv_tvox_rs_amount_set(instance, 8);
-    nuv_tvox_surround_boost_set(instance, 48);
-    nuv_tvox_virtual_bass_mode_set(instance, 3);
-    nuv_tvox_system_gain_set(instance, 192);
-    const std::vector<int32_t> matrix(12 * 12, 4096);
-    nuv_tvox_output_mode_set(instance, mode, instance->config.max_channels, matrix.data());
 }
 
 // Dirty, misaligned memory and a clear must each be as good as a new instance in clean memory.
