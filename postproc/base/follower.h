@@ -2,7 +2,7 @@
 // step() returns the next value of a state that the caller keeps.
 #pragma once
 
-#include <algorithm>
+#include "dsp/simd.h"
 
 namespace nuv {
 
@@ -30,21 +30,26 @@ struct TwoWayPole {
 };
 
 // Follows a level: upwards never further behind than `rise_lag`, downwards never faster than
-// `fall_step` per block. Both are negative levels.
-struct RiseFallFollower {
-    float rise_lag;
-    float fall_step;
-    float rise_share;
-    float fall_share;
+// `fall_step` per block. Both are negative levels. With vectors for coefficients, each lane has a
+// set of its own.
+template <class Coefficient>
+struct RiseFallFollowerOf {
+    Coefficient rise_lag;
+    Coefficient fall_step;
+    Coefficient rise_share;
+    Coefficient fall_share;
 
-    constexpr float step(float state, float input) const
+    // V is float or a SIMD vector.
+    template <class V>
+    ZEP_INLINE V step(V state, V input) const
     {
-        if (input >= state) {
-            return std::max(input + rise_lag, rise_share * input + (1 - rise_share) * state);
-        }
-        return std::max(state + fall_step, fall_share * input + (1 - fall_share) * state);
+        const V up = simd::max(input + rise_lag, rise_share * input + (1 - rise_share) * state);
+        const V down = simd::max(state + fall_step, fall_share * input + (1 - fall_share) * state);
+        return input >= state ? up : down;
     }
 };
+
+using RiseFallFollower = RiseFallFollowerOf<float>;
 
 // Follows a level with a soft-knee attack: it ignores small rises and jumps at large ones. The
 // coefficients work on half the distance to the input.
@@ -58,18 +63,16 @@ struct KneeFollower {
     float jump_offset;  // negative
     Shape shape = Shape::quadratic;
 
-    constexpr float step(float state, float input) const
+    // V is float or a SIMD vector.
+    template <class V>
+    ZEP_INLINE V step(V state, V input) const
     {
-        return state + 2 * half_step(input / 2 - state / 2);
-    }
-
-private:
-    constexpr float half_step(float distance) const
-    {
-        if (distance < 0) return std::max(fall_limit, distance * fall_share);
-        if (distance > knee) return distance + jump_offset;
-        const float square = 16 * distance * distance;
-        return (shape == Shape::quadratic ? square : 2 * distance * square) * curvature;
+        const V distance = input / 2 - state / 2;
+        const V square = 16 * distance * distance;
+        const V attack = (shape == Shape::quadratic ? square : 2 * distance * square) * curvature;
+        const V rise = distance > knee ? distance + jump_offset : attack;
+        const V fall = simd::max(distance * fall_share, simd::splat<V>(fall_limit));
+        return state + 2 * (distance < 0 ? fall : rise);
     }
 };
 

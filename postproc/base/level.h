@@ -77,6 +77,20 @@ ZEP_INLINE V fast_exp2(V x)
     return (slope * fraction + 1.0f) * power;
 }
 
+template <class V>
+struct SplitFloat {
+    V mantissa;  // 0.5..1
+    V exponent;
+};
+
+// frexp() for a vector of positive, normal values.
+ZEP_INLINE SplitFloat<simd::f32x4> split_float(simd::f32x4 x)
+{
+    const auto bits = __builtin_bit_cast(simd::i32x4, x);
+    return {__builtin_bit_cast(simd::f32x4, (bits & 0x7FFFFF) | 126 << 23),
+            __builtin_convertvector((bits >> 23) - 126, simd::f32x4)};
+}
+
 // log2(mantissa * 2^exponent) for a mantissa in 0.5..1, from a parabola that is exact at both ends.
 template <class V>
 ZEP_INLINE V quadratic_log2(V mantissa, V exponent)
@@ -135,7 +149,8 @@ float NUV_TVOX_PVT_ratio_clip(float numerator, float denominator);
 inline constexpr float kPowerSumReach = db_to_level(20);
 
 // A sixteenth of what the weaker of two levels adds to the stronger, `distance` above it.
-constexpr float power_sum_excess(float distance)
+template <class V>
+constexpr V power_sum_excess(V distance)
 {
     return ((-0.63515127f * distance + 0.23647338f) * distance - 0.030754402f) * distance +
            0.0014472456f;
@@ -148,6 +163,14 @@ inline float power_sum(float a, float b)
     const float distance = std::abs(a - b);
     if (distance >= kPowerSumReach) return louder;
     return clamp_level(louder + 16 * power_sum_excess(distance));
+}
+
+ZEP_INLINE simd::f32x4 power_sum(simd::f32x4 a, simd::f32x4 b)
+{
+    const simd::f32x4 louder = simd::max(a, b);
+    const simd::f32x4 distance = simd::abs(a - b);
+    const simd::f32x4 sum = simd::clamp(louder + 16 * power_sum_excess(distance), -1.0f, 1.0f);
+    return distance >= kPowerSumReach ? louder : sum;
 }
 
 // The same over `count` levels, starting from silence.

@@ -7,6 +7,10 @@
 
 namespace nuv {
 
+// The range of the visualiser, in 1/16 dB.
+inline constexpr int32_t kLowestReading = -192;
+inline constexpr int32_t kHighestReading = 576;
+
 struct VisualiserMeter {
     PerBand<int32_t> gains{};       // 1/16 dB
     PerBand<int32_t> levels{};      // 1/16 dB

@@ -10,7 +10,7 @@ using namespace nuv;
 
 namespace {
 
-constexpr Range<int32_t> kVisualiserRange{-192, 576};
+constexpr Range<int32_t> kVisualiserRange{kLowestReading, kHighestReading};
 
 template <class T>
 void copy_bands(const PerBand<T>& bands, uint32_t count, T* out)

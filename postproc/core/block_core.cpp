@@ -3,7 +3,6 @@
 #include "postproc/core/output_tail.h"
 #include "postproc/core/stages/output_layout.h"
 #include "postproc/core/stages/stereo_snapshot.h"
-#include "postproc/leveling/headroom.h"
 
 namespace nuv {
 
@@ -17,7 +16,7 @@ void NUV_TVOX_PVT_block_process(Chain& chain, Block& block, nuv_tvox_pcm_block& 
     chain.bass_extraction.process(block);
     chain.upmixer.process(block);
 
-    apply_headroom(block);
+    chain.leveling.process(block, chain.dialogue_enhancer, chain.volume);
 
     chain.virtualizers.process(block);
     arrange_output_layout(block);

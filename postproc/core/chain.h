@@ -11,7 +11,12 @@
 #include "postproc/core/stages/output_matrix.h"
 #include "postproc/core/stages/planner.h"
 #include "postproc/leveling/content/content_analysis.h"
+#include "postproc/leveling/equalizers/band_equalizers.h"
+#include "postproc/leveling/equalizers/bass_drc.h"
+#include "postproc/leveling/equalizers/complex_equalizer.h"
+#include "postproc/leveling/leveling_stage.h"
 #include "postproc/leveling/regulator/regulators.h"
+#include "postproc/leveling/volume/late_volume.h"
 #include "postproc/spatial/bass/virtual_bass.h"
 #include "postproc/spatial/upmix/upmixer.h"
 #include "postproc/spatial/virtualizer/virtualizers.h"
@@ -30,10 +35,17 @@ struct Chain {
     ContentAnalysis content_analysis;
     BassExtraction bass_extraction;
     Upmixer upmixer;
+    LevelingStage leveling;
+    DialogueEnhancer dialogue_enhancer;
+    VolumeBlock volume;
     Virtualizers virtualizers;
     ChannelShaper channel_shaper;
     OutputMatrix output_matrix;
     VirtualBass virtual_bass;
+    ComplexEqualizer complex_equalizer;
+    LateVolume late_volume;
+    ToneControls tone_controls;
+    BassDrc bass_drc;
     Regulators regulators;
     PcmRenderer renderer;
 
@@ -45,10 +57,17 @@ struct Chain {
         visit(content_analysis);
         visit(bass_extraction);
         visit(upmixer);
+        visit(leveling);
+        visit(dialogue_enhancer);
+        visit(volume);
         visit(virtualizers);
         visit(channel_shaper);
         visit(output_matrix);
         visit(virtual_bass);
+        visit(complex_equalizer);
+        visit(late_volume);
+        visit(tone_controls);
+        visit(bass_drc);
         visit(regulators);
         visit(renderer);
     }

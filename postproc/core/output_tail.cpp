@@ -4,6 +4,7 @@
 
 #include "postproc/leveling/band_gains.h"
 #include "postproc/leveling/band_meter.h"
+#include "postproc/leveling/bands/visualiser.h"
 
 namespace nuv {
 namespace {
@@ -22,11 +23,11 @@ void measure_channels(const Block& block, float reference, OutputLevels& output)
     NUV_TVOX_PVT_group_band_levels(signal.bands, block.rate, groups, reference, output);
 }
 
-void keep_detector_levels(const Block& block, OutputLevels& output)
+void keep_detector_levels(const Chain& chain, const Block& block, OutputLevels& output)
 {
-    if (block.params.tail.regulator.speaker_distortion_enable) {
-        output.detector_levels = output.levels;
-    }
+    if (!block.params.tail.regulator.speaker_distortion_enable) return;
+    output.detector_levels = output.levels;
+    chain.complex_equalizer.discount(block, output);
 }
 
 bool needs_band_gains(const Block& block)
@@ -49,14 +50,21 @@ float broadband_gain(const Block& block, const OutputLevels& output)
 // Returns the level by which the output stage has still to raise the block.
 float level_output(Chain& chain, Block& block)
 {
+    show_budget(block);
     chain.regulators.follow_switches(block);
+    chain.complex_equalizer.process(block);
 
     OutputLevels output;
-    measure_channels(block, -block.optimizer_offset, output);
-    keep_detector_levels(block, output);
+    measure_channels(block, LateVolume::reference(block) - block.optimizer_offset, output);
+    chain.late_volume.process(block, output, chain.volume, chain.dialogue_enhancer.hidden_boost());
+    keep_detector_levels(chain, block, output);
+    chain.tone_controls.process(block, output);
+    show_levels(block, output.levels);
 
     if (!needs_band_gains(block)) return broadband_gain(block, output) + block.optimizer_offset;
 
+    run_audio_optimizer(block, output);
+    chain.bass_drc.process(block, output);
     chain.regulators.process(block, output, chain.renderer.limiter_gains());
 
     const float gain = block.budget.tail_gain();
@@ -73,6 +81,7 @@ void run_output_tail(Chain& chain, Block& block, nuv_tvox_pcm_block& pcm)
                                   ? level_output(chain, block)
                                   : block.budget.tail_gain() + block.optimizer_offset;
     chain.renderer.process(block, gain_offset, pcm);
+    update_visualiser(block);
 }
 
 }  // namespace nuv

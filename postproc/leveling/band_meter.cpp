@@ -48,10 +48,8 @@ BandValues band_energies(const HybridPowers& powers, const RateConfig& rate)
 
 f32x4 energy_to_level(f32x4 energy)
 {
-    const auto bits =
-        __builtin_bit_cast(simd::i32x4, simd::max(energy, simd::splat<f32x4>(kSmallestEnergy)));
-    const f32x4 exponent = __builtin_convertvector((bits >> 23) - 126, f32x4);
-    const f32x4 mantissa = __builtin_bit_cast(f32x4, (bits & 0x7FFFFF) | 126 << 23);
+    const auto [mantissa, exponent] =
+        split_float(simd::max(energy, simd::splat<f32x4>(kSmallestEnergy)));
     const f32x4 level = quadratic_log2(mantissa, exponent) * (kLevelPerDoubling / 2);
     return simd::max(level, simd::splat<f32x4>(kLowestLevel));
 }

@@ -1,0 +1,102 @@
+#include "postproc/leveling/dialogue/noise_floor.h"
+
+#include <numeric>
+
+namespace nuv {
+namespace {
+
+nuv_tvox_band_average average_over(std::span<BandValues> history)
+{
+    std::fill(history.begin(), history.end(), BandValues{});
+    return {.history = history, .weight = 1 / static_cast<float>(history.size())};
+}
+
+}  // namespace
+
+void AveragedFloor::start(const AveragedFloorTuning& tuning)
+{
+    level_average_ = average_over({level_history_.data(), tuning.mean_blocks});
+    spread_average_ = average_over({spread_history_.data(), tuning.spread_blocks});
+}
+
+void AveragedFloor::update(BandVector& floor, const BandVector& levels,
+                           const AveragedFloorTuning& tuning)
+{
+    constexpr float kKeepScale = 2.03125f;
+
+    const BandVector mean = NUV_TVOX_PVT_band_energy_average(level_average_, levels.values());
+    BandVector squares;
+    for (const BandValues& past : level_average_.history) {
+        const BandVector deviation = mean - past;
+        squares = squares + deviation * deviation;
+    }
+    const BandVector spread = 0.5f * sqrt(tuning.variance_weight * squares);
+    const BandVector usual_spread =
+        clamp(NUV_TVOX_PVT_band_energy_average(spread_average_, spread.values()), db_to_level(0.5),
+              db_to_level(1.5));
+
+    const BandVector keep = (tuning.base_keep + usual_spread * tuning.keep_per_spread) * kKeepScale;
+    floor = max(min(levels, smoothed(floor, levels, keep)), kLowestFloor);
+}
+
+BandVector MinimumFloor::estimate() const
+{
+    constexpr float kMinimumBias = db_to_level(4);
+    BandVector lowest = minima_[0];
+    BandVector total;
+    for (const BandVector& minimum : minima_) {
+        lowest = min(lowest, minimum);
+        total = total + minimum;
+    }
+    return min(0.5f * lowest + 0.5f / kWindows * total + kMinimumBias, 0);
+}
+
+void MinimumFloor::update(BandVector& floor, const BandVector& levels, float speech,
+                          const MinimumFloorTuning& tuning)
+{
+    running_minimum_ = min(running_minimum_, levels);
+
+    // A level below the floor is the new floor; 1 dB above it, only the minima count.
+    BandVector goal = estimate();
+    BandVector keep = tuning.keep;
+    if (is_warm_) {
+        const BandVector above = clamp((levels - floor) * (1 / db_to_level(1)), 0, 1);
+        goal = smoothed(goal, levels, above);
+        keep = smoothed(speech, keep, above);
+    }
+    floor = max(goal + keep * (floor - goal), kLowestFloor);
+
+    if (++window_position_ < tuning.window_blocks) return;
+    window_position_ = 0;
+    minima_[window_] = running_minimum_;
+    running_minimum_ = 1;
+    window_ = (window_ + 1) % kWindows;
+    if (window_ == 0) is_warm_ = true;
+}
+
+float BoostCap::update(const BandVector& floor, unsigned band_count)
+{
+    constexpr float kKeep = 0.98999023f;
+    constexpr float kTake = 0.010009766f;
+    // A least-squares line through ten bands. They add up to 0, so the mean level does not count.
+    constexpr std::array kSlopeWeights{-0.0545349f, -0.0424194f, -0.030304f, -0.0181885f,
+                                       -0.006073f,  0.006073f,   0.0181885f, 0.030304f,
+                                       0.0424194f,  0.0545349f};
+    constexpr int kTopBands = 7;
+    constexpr float kTopBandWeight = 0.14285278f;
+
+    // The last band is left out of both.
+    const BandValues levels = floor.values();
+    const float* end = &levels[band_count - 1];
+    slope_ = kKeep * slope_ + kTake * std::inner_product(end - kSlopeWeights.size(), end,
+                                                         kSlopeWeights.begin(), 0.0f);
+    top_level_ =
+        kKeep * top_level_ + kTake * kTopBandWeight * std::accumulate(end - kTopBands, end, 0.0f);
+
+    const float dullness = 0.5f - slope_ / db_to_level(5);
+    const float quietness = (db_to_level(-70) - top_level_) / db_to_level(15);
+    const float hiss = 1 - std::clamp(std::max(dullness, quietness), 0.0f, 1.0f);
+    return db_to_level(20) - hiss * 0.076934814f;
+}
+
+}  // namespace nuv
