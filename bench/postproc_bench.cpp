@@ -81,6 +81,27 @@ void analysed(nuv_tvox_state* instance)
     nuv_tvox_mi2dialog_enhancer_steering_enable_set(instance, 1);
 }
 
+// Every levelling feature and equalizer that needs no virtualizer.
+void levelling(nuv_tvox_state* instance)
+{
+    for (const auto enable :
+         {nuv_tvox_volume_leveler_enable_set, nuv_tvox_volume_modeler_enable_set,
+          nuv_tvox_ieq_enable_set, nuv_tvox_de_enable_set, nuv_tvox_rs_enable_set,
+          nuv_tvox_graphic_equalizer_enable_set, nuv_tvox_complex_equalizer_enable_set,
+          nuv_tvox_bass_enhancer_enable_set, nuv_tvox_audio_optimizer_enable_set,
+          nuv_tvox_bass_mbdrc_enable_set}) {
+        enable(instance, 1);
+    }
+    nuv_tvox_de_amount_set(instance, 8);
+    nuv_tvox_de_ducking_set(instance, 8);
+    nuv_tvox_rs_amount_set(instance, 8);
+
+    const std::vector<int32_t> block(NUV_TVOX_COMPLEX_EQUALIZER_VALUES, 20000);
+    const int32_t* blocks[NUV_TVOX_MAX_CHANNELS] = {block.data(), block.data()};
+    const uint32_t exponents[NUV_TVOX_MAX_CHANNELS] = {};
+    nuv_tvox_complex_equalizer_tuning_set(instance, exponents, blocks);
+}
+
 BENCHMARK_CAPTURE(postproc, 5_1_2_to_stereo, NUV_TVOX_LAYOUT_5_1_2, defaults);
 BENCHMARK_CAPTURE(postproc, 5_1_2_content_analysis, NUV_TVOX_LAYOUT_5_1_2, analysed);
 BENCHMARK_CAPTURE(postproc, 5_1_2_to_stereo_inline_bass, NUV_TVOX_LAYOUT_5_1_2, all_harmonics, 0,
@@ -103,5 +124,6 @@ BENCHMARK_CAPTURE(postproc, 5_1_2_basic_speaker, NUV_TVOX_LAYOUT_5_1_2,
                   virtualized<NUV_TVOX_MODE_VIRTUAL_5_1_2, 1>);
 BENCHMARK_CAPTURE(postproc, 5_1_2_advanced_speaker, NUV_TVOX_LAYOUT_5_1_2,
                   virtualized<NUV_TVOX_MODE_VIRTUAL_5_1_2, 2>);
+BENCHMARK_CAPTURE(postproc, 5_1_2_to_stereo_levelled, NUV_TVOX_LAYOUT_5_1_2, levelling);
 
 }  // namespace

@@ -42,6 +42,22 @@ Signal noise(size_t length, double peak, uint64_t seed)
     return signal;
 }
 
+Signal babble(size_t length, double amplitude, double rate)
+{
+    const auto syllable = static_cast<size_t>(0.12 * rate);
+    Random random(5);
+    Signal speech(length);
+    for (size_t start = 0; start + syllable < length; start += syllable * 3 / 2) {
+        const double formant = random.uniform(700, 2200);
+        for (const double ratio : {0.4, 0.6, 0.8, 1.0, 1.3, 1.6, 2.0, 2.5}) {
+            const Signal partial =
+                tone(syllable, formant * ratio, amplitude * (ratio == 1 ? 1 : 0.4), rate);
+            for (size_t i = 0; i < syllable; ++i) speech[start + i] += partial[i];
+        }
+    }
+    return speech;
+}
+
 Signal impulse(size_t length, size_t position, double height)
 {
     Signal signal(length);

@@ -28,6 +28,8 @@ private:
 Signal tone(size_t length, double hertz, double amplitude, double rate = 48000, double phase = 0);
 // White, uniform in -peak..peak.
 Signal noise(size_t length, double peak, uint64_t seed = 1);
+// Something like speech: syllables of 120 ms with pauses, each a few tones from 300 to 5500 Hz.
+Signal babble(size_t length, double amplitude, double rate = 48000);
 Signal impulse(size_t length, size_t position, double height = 1);
 Signal scaled(Signal signal, double gain);
 // As long as `a`.
