@@ -99,7 +99,7 @@ TEST_F(ComponentParameters, SwitchingPostProcessingOffLeavesNothingOfAnyTuningBe
         device.set(endpoint);
         for (unsigned profile = 0; profile < korva::kProfileCount; ++profile) {
             host::Codec codec =
-                started({{kProfileIndex, profile}, {kDialogueGain, 9}, {kOutputLevel, -11}});
+                started({{kProfileIndex, profile}, {kDialogueGain, 9}, {kOutputLevel, -23}});
             play(codec, frames);
             codec.set(kJovState, 0);
             const Signal left = play(codec, frames).channel(0);

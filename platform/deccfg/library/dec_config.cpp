@@ -118,7 +118,7 @@ NuvParamCache* DecDynamicConfig::getNuvParams()
     if (isSpeakerEndp())
         endpoint = isMonoInternalSpeaker() ? Endpoint::mono_speaker : Endpoint::speaker;
 
-    mTuning = device_tuning(endpoint, static_cast<Profile>(mProfileIndex));
+    mTuning = device_tuning(endpoint, static_cast<Profile>(mProfileIndex), mOutputLevel != 0);
     for (const auto& [code, cache] : mOverrides[mProfileIndex]) {
         mTuning.set(code, cache.values.data(), cache.values.count());
     }

@@ -2,8 +2,9 @@
 // sixteenths unless noted.
 //
 // A device tuning is three layers, later ones replacing codes of earlier ones: all off, the
-// endpoint, the profile. The post-processor keeps a parameter until it is set again, so whatever a
-// layer switches on must be switched off in the first.
+// endpoint, the profile. An output level adds the levelling layers. The post-processor keeps a
+// parameter until it is set again, so whatever a layer switches on must be switched off in the
+// first.
 #include "deccfg/library/tunings.h"
 
 #include <vector>
@@ -27,6 +28,7 @@ const Layer kAllOff = {
     {"qvme", {0}},       // volume modeler
     {"ieon", {0}},       // intelligent equalizer
     {"deon", {0}},       // dialogue enhancer
+    {"ded", {0}},        // its ducking, which the dialogue gain of the component leaves as it is
     {"rvse", {0}},       // reverberation suppression
     {"geon", {0}},       // graphic equalizer
     {"ceon", {0}},       // complex equalizer
@@ -71,13 +73,34 @@ const Layer kSteering = {
 
 const Layer kProfiles[kProfileCount] = {
     // Dynamic
-    {{"ngon", {1}}},
+    {{"ngon", {1}}, {"deon", {1}}, {"dea", {4}}, {"dsb", {48}}},
     // Movie
-    {{"ngon", {1}}},
-    // Music
-    {},
-    // Voice
-    {},
+    {{"ngon", {1}}, {"deon", {1}}, {"dea", {2}}, {"dsb", {96}}},
+    // Music: a little warmth.
+    {{"beon", {1}}, {"beb", {32}}, {"becf", {120}}, {"bew", {16}}},
+    // Voice: clear, dry and without rumble.
+    {{"deon", {1}}, {"dea", {10}}, {"ded", {8}}, {"rvse", {1}}, {"rvsa", {4}},
+     {"geon", {1}}, {"gebs", {2, 50, 230, -96, 0}}},
+};
+
+// The leveler, the modeler and the intelligent equalizer each bring the programme to the out
+// target, and the component sets that to 0 dB while it has no output level. They are therefore
+// used only with one.
+const Layer kLevelling = {
+    {"qvle", {1}},
+    {"qvli", {-496}},  // where the decoder puts dialogue
+    {"vmb", {0}},      // no gain beyond the output level
+    // The spectrum of a balanced programme.
+    {"iebs", {8, 47, 141, 469, 1031, 3000, 7125, 13875, 19688,
+              -240, -110, -50, -50, -30, -80, -200, -350}},
+};
+
+// Over kLevelling. "qvla" is 0 to 10; without "qvlc" nothing ends up quieter than it was decoded.
+const Layer kProfileLevelling[kProfileCount] = {
+    {{"qvla", {5}}, {"qvlc", {1}}, {"ieon", {1}}, {"iea", {4}}},  // Dynamic
+    {{"qvla", {2}}, {"qvlc", {1}}},                               // Movie
+    {{"qvla", {0}}, {"qvlc", {0}}, {"ieon", {1}}, {"iea", {2}}},  // Music
+    {{"qvla", {9}}, {"qvlc", {1}}},                               // Voice
 };
 // clang-format on
 
@@ -105,7 +128,7 @@ NuvParamCache off_tuning()
     return tuning;
 }
 
-NuvParamCache device_tuning(Endpoint endpoint, Profile profile)
+NuvParamCache device_tuning(Endpoint endpoint, Profile profile, bool has_output_level)
 {
     NuvParamCache tuning = off_tuning();
     add(tuning, endpoint == Endpoint::headphone ? kHeadphone : kSpeaker);
@@ -113,6 +136,10 @@ NuvParamCache device_tuning(Endpoint endpoint, Profile profile)
     add(tuning, kProfiles[profile]);
     if (profile == kProfileDynamic) add(tuning, kSteering);
     if (profile == kProfileMusic) switch_virtualizer_off(tuning);
+    if (has_output_level) {
+        add(tuning, kLevelling);
+        add(tuning, kProfileLevelling[profile]);
+    }
     return tuning;
 }
 

@@ -8,6 +8,6 @@ namespace korva {
 enum class Endpoint { speaker, mono_speaker, headphone };
 
 NuvParamCache off_tuning();
-NuvParamCache device_tuning(Endpoint endpoint, Profile profile);
+NuvParamCache device_tuning(Endpoint endpoint, Profile profile, bool has_output_level);
 
 }  // namespace korva

@@ -1,0 +1,95 @@
+// What the output level, the dialogue gain and a stream's dynamic-range profile do to the sound.
+#include <deccfg/dec_config.h>
+
+#include "tests/component/component_rig.h"
+#include "tests/support/measure.h"
+#include "tests/support/stream/object_stream.h"
+#include "tests/support/stream/stock_streams.h"
+
+namespace {
+
+using namespace test;
+
+constexpr size_t kLength = 160 * kSliceLength;
+
+// Stereo, as loud as the decoder puts dialogue, and `decibels` more.
+Channels stereo_programme(double decibels = 0)
+{
+    Channels pcm = programme_channels(2, kLength);
+    for (Signal& channel : pcm) channel = scaled(channel, from_db(-34 + decibels) / rms(channel));
+    return pcm;
+}
+
+Frames encoded(const Channels& pcm, std::vector<EmdfPayload> payloads = {})
+{
+    StreamConfig config{.acmod = 2, .kbps = 256};
+    if (!payloads.empty()) config.emdf = EmdfContainer{.payloads = std::move(payloads)};
+    return StreamWriter(config).write_all(pcm);
+}
+
+class ComponentLevelling : public ComponentTest {
+protected:
+    // Of the second half, when everything has settled.
+    double level(const Frames& frames, const Settings& settings)
+    {
+        host::Codec codec = started(settings);
+        return to_db(rms(after(play(codec, frames).channel(0), kLength / 2)));
+    }
+};
+
+TEST_F(ComponentLevelling, WithoutAnOutputLevelEveryProfileKeepsTheLoudness)
+{
+    // A loudness payload makes the post-processor aim at -31 dB, whatever the tuning says.
+    const Frames frames = encoded(stereo_programme(10), {loudness_payload()});
+    const double plain = level(frames, {{kJovState, 0}});
+    for (const char* endpoint : {"speaker", "headphone"}) {
+        device.set(endpoint);
+        for (unsigned profile = 0; profile < korva::kProfileCount; ++profile) {
+            // Upmixed and virtualized, stereo gains up to 4 dB.
+            EXPECT_NEAR(level(frames, {{kProfileIndex, profile}}), plain + 2, 2.5)
+                << endpoint << profile;
+        }
+    }
+}
+
+TEST_F(ComponentLevelling, TheOutputLevelSetsTheLoudness)
+{
+    const Frames frames = encoded(stereo_programme());
+    for (const int target : {-23, -17, -11}) {
+        // One channel of two.
+        EXPECT_NEAR(level(frames, {{kOutputLevel, target}}) + 3, target, 2.5) << target;
+    }
+    // The default profile levels at about 5:1.
+    const double usual = level(frames, {{kOutputLevel, -23}});
+    EXPECT_NEAR(level(encoded(stereo_programme(15)), {{kOutputLevel, -23}}), usual + 3, 1.5);
+}
+
+TEST_F(ComponentLevelling, TheStreamsProfileChoosesTheCompression)
+{
+    const Channels loud = stereo_programme(10);
+    const auto gain = [&](int profile) {
+        const Frames frames = encoded(loud, {loudness_payload(), program_info_payload(profile)});
+        return level(frames, {{kProfileIndex, korva::kProfileMusic}, {kOutputLevel, -23}}) -
+               level(frames, {{kProfileIndex, korva::kProfileMusic}});
+    };
+    // At 10 dB above the target the three curves cut 0, 2.5 and 0 dB; the last two cut more of the
+    // notes' peaks.
+    EXPECT_NEAR(gain(0), 8, 0.5);  // the intelligent equalizer is on too
+    EXPECT_NEAR(gain(1), 8 - 3.5, 1);
+    EXPECT_NEAR(gain(4), 8 - 1.3, 1);
+}
+
+TEST_F(ComponentLevelling, TheDialogueGainRaisesCentredSpeech)
+{
+    const Signal silence(kLength);
+    const Frames frames = StreamWriter({.acmod = 3, .kbps = 256})
+                              .write_all({silence, babble(kLength, 0.005), silence});
+    const auto at = [&](int gain) {
+        return level(frames, {{kProfileIndex, korva::kProfileMovie}, {kDialogueGain, gain}});
+    };
+    const double plain = at(0);
+    EXPECT_NEAR(at(4) - plain, 3, 1);
+    EXPECT_NEAR(at(9) - plain, 6, 1.5);
+}
+
+}  // namespace
