@@ -22,7 +22,7 @@ struct ContentSteering {
     float leveler_weight = 1.0f;
     float ieq_weight = 1.0f;
     float speech_confidence = 0.0f;
-    float boosted_speech_confidence = 0.0f;
+    float music_score = 0.0f;  // quick to rise at the start; the dialogue enhancer backs off on it
     float music_confidence = 0.0f;
     float virtualizer_amount = 1.0f;
 };

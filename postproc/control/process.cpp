@@ -44,7 +44,7 @@ std::optional<ContentSteering> to_steering(const nuv_tvox_mi_metadata* mi)
         .leveler_weight = read(mi->volume_leveler_weight),
         .ieq_weight = read(mi->intelligent_equalizer_weight),
         .speech_confidence = read(mi->dialog_enhancer_speech_confidence),
-        .boosted_speech_confidence = 0.0f,
+        .music_score = 0.0f,
         .music_confidence = read(mi->surround_compressor_music_confidence),
         .virtualizer_amount = read(mi->adaptive_virtualizer_amount),
     };

@@ -193,7 +193,7 @@ ContentSteering derive_steering(nuv_tvox_mi_tracker& tracker)
     return {.leveler_weight = leveler_weight(tracker),
             .ieq_weight = tracker.ieq_weight,
             .speech_confidence = tracker.latest_speech,
-            .boosted_speech_confidence = tracker.latest_music,
+            .music_score = tracker.latest_music,
             .music_confidence = compressor_curve(tracker.compressor_music),
             .virtualizer_amount = 1 - virtualizer_curve(tracker.virtualizer_music)};
 }

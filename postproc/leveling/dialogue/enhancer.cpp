@@ -84,12 +84,11 @@ BandVector DialogueEnhancer::find_boost(const Block& block, const DialogueBands&
     BandVector boost;
     if (block.params.steering.dialog_enhancer) {
         const bool is_speech = state.speech_gate.update(std::sqrt(speech_confidence(block)));
-        const bool backs_off =
-            state.boosted_speech_gate.update(block.steering.boosted_speech_confidence);
+        const bool is_music = state.music_gate.update(block.steering.music_score);
         boost = state.boost.by_clearance(centre, is_speech, cap, tuning);
 
         if (is_new_amount) state.ceiling = is_speech ? full_ceiling : State::kLowCeiling;
-        if (backs_off) {
+        if (is_music) {
             state.ceiling *= kCeilingKeep;
         } else if (is_speech) {
             state.ceiling = kCeilingKeep * state.ceiling + (1 - kCeilingKeep) * full_ceiling;

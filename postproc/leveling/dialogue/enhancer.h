@@ -19,7 +19,7 @@ struct nuv_tvox_dialog_enhancer_state {
     SpeechDetector centre_speech;
     SpeechDetector front_speech;
     SpeechGate speech_gate;
-    SpeechGate boosted_speech_gate;
+    SpeechGate music_gate;
 
     std::optional<bool> was_steered;
     AveragedFloor averaged_floor;

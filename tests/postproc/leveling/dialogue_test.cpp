@@ -87,7 +87,7 @@ TEST(DialogueEnhancer, FollowsTheContentAnalysisWhenSteered)
     EXPECT_NEAR(steered_boost(rig, enhancer, 3), 0, 0.01);
     rig.steering.speech_confidence = 0.9f;
     EXPECT_NEAR(steered_boost(rig, enhancer, 5), 6, 0.1);
-    rig.steering.boosted_speech_confidence = 0.9f;
+    rig.steering.music_score = 0.9f;
     EXPECT_NEAR(steered_boost(rig, enhancer, 5), 0, 0.1);
 }
 

@@ -64,9 +64,8 @@ TEST(MiTracker, TakesTheStartForMusicUnlessDialogueIsEnhanced)
     for (size_t family = 0; family < kRateFamilies; ++family) {
         for (const auto& [amount, depth] : {std::pair{0, 1.0}, {4, 1.0}, {6, 0.6}, {16, 0.0}}) {
             Tracking run(family, amount);
-            EXPECT_NEAR(run.hold({.music = 0.2f}, 5.12).boosted_speech_confidence,
-                        0.2 + 0.4 * depth, 1e-4);
-            EXPECT_EQ(run.hold({.music = 0.2f}, 0.01).boosted_speech_confidence, 0.2f);
+            EXPECT_NEAR(run.hold({.music = 0.2f}, 5.12).music_score, 0.2 + 0.4 * depth, 1e-4);
+            EXPECT_EQ(run.hold({.music = 0.2f}, 0.01).music_score, 0.2f);
         }
     }
 }
