@@ -4,7 +4,9 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <string_view>
 #include <tuple>
+#include <vector>
 
 #include "tests/dsp/primitives/support.h"
 #include "zepdec/dsp/block_dynamics.h"
@@ -171,6 +173,77 @@ TEST(BlockFilters, ResamplersRunTheFilterAtTheHigherRate)
         for (size_t at = 0; at < length; at += kBlock)
             form(&out[2 * at], &kInput[at], &kStateSpace, &state);
         EXPECT_LT(max_difference(out, state_space(stuffed, 1)), 1e-5);
+    }
+}
+
+using Product = std::array<float, 2>;
+
+// Adds the products in the order of the digits: the first rounded, each further one by an fma.
+float fused_sum(std::string_view order, const std::vector<Product>& products)
+{
+    float sum = -0.0f;
+    for (const char digit : order) {
+        const auto [weight, value] = products[digit - '0'];
+        sum = std::fma(weight, value, sum);
+    }
+    return sum;
+}
+
+TEST(BlockFilters, DirectFormsAddInTheirOwnOrder)
+{
+    const auto expected = [](std::string_view order, const tqs_biquad_coef& c) {
+        tqs_biquad_state past{};
+        return tabulate(kInput.size(), [&](size_t n) {
+            const float y = fused_sum(order, {{c.b0, kInput[n]},
+                                              {c.b1, past.x1},
+                                              {c.b2, past.x2},
+                                              {2 * c.half_a1, past.y1},
+                                              {c.a2, past.y2}});
+            past = {kInput[n], past.x1, y, past.y1};
+            return y;
+        });
+    };
+    constexpr tqs_biquad_coef kCoef{0.7f, -0.3f, 0.2f, 0.4f, -0.6f};
+    EXPECT_EQ(filtered(TQS_blk_Liir1L_setup, tqs_blk_Liir1L_flex, tqs_iir1_coef{0.7f, -0.3f, 0.8f}),
+              expected("310", kCoef));
+    EXPECT_EQ(filtered(TQS_blk_Liir2df1L_setup, tqs_blk_Liir2df1L_flex, kCoef),
+              expected("43210", kCoef));
+    EXPECT_EQ(filtered(TQS_blk_Liir2df1L_setup, TQS_blk_Liir2df1L_strict, kCoef),
+              expected("12340", kCoef));
+}
+
+TEST(BlockFilters, StateSpaceFormsAddInTheirOwnOrder)
+{
+    // No weight but the coupling of ssv2 and ssv3 is a power of two, so every product rounds.
+    constexpr tqs_state_space_coef kCoef{0.3f, 0.2f, -0.4f, 0.6f, -0.35f};
+    const auto run = [&](auto form) { return filtered(TQS_blk_Liir2ssL_setup, form, kCoef); };
+    const auto in_place = [&](auto form) {
+        return run([=](float* block, float*, auto... rest) { form(block, rest...); });
+    };
+    // The digits stand for s0, s1 and the input.
+    const struct {
+        Signal out;
+        int structure;
+        std::string_view s0_order, s1_order;
+    } cases[] = {
+        {run(tqs_blk_Liir2ssv1L_flex), 1, "102", "012"},
+        {run(TQS_blk_Liir2ssv1L_strict), 1, "102", "102"},
+        {run(tqs_blk_Liir2ssv2L_flex), 2, "102", "102"},
+        {run(TQS_blk_Liir2ssv2L_strict), 2, "102", "012"},
+        {in_place(tqs_blk_Liir2ssv3L_inplace_flex), 3, "102", "102"},
+        {in_place(TQS_blk_Liir2ssv3L_inplace_strict), 3, "012", "012"},
+    };
+    for (const auto& c : cases) {
+        const float coupling = c.structure == 1 ? -kCoef.cross : c.structure == 2 ? 1 : 1.0f / 16;
+        tqs_state_space_state s{};
+        const Signal expected = tabulate(kInput.size(), [&](size_t n) {
+            const float x = kInput[n];
+            const float y = 2 * std::fma(-kCoef.direct, x, c.structure == 1 ? s.s0 + s.s1 : s.s0);
+            s = {fused_sum(c.s0_order, {{kCoef.decay, s.s0}, {coupling, s.s1}, {kCoef.in0, x}}),
+                 fused_sum(c.s1_order, {{kCoef.cross, s.s0}, {kCoef.decay, s.s1}, {kCoef.in1, x}})};
+            return y;
+        });
+        EXPECT_EQ(c.out, expected) << "case " << &c - cases;
     }
 }
 
