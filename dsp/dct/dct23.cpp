@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 
+#include "common/carver.h"
 #include "dsp/cplx.h"
 #include "dsp/fft/half_spectrum.h"
 #include "dsp/fft/pair_selection.h"
@@ -43,7 +44,7 @@ void dct2(decltype(tqs::forward_fft) fft, float gain, const tqs_fft_pair* pair, 
 void run_in_place(decltype(tqs_dctII_unscaled) dct, const tqs_fft_pair* pair, const float* table,
                   float* data, uint32_t n)
 {
-    alignas(32) float copy[kLongestInPlace];
+    alignas(zep::kBufferAlignment) float copy[kLongestInPlace];
     std::copy_n(data, n, copy);
     dct(pair, table, data, copy, n);
 }

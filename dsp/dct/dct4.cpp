@@ -5,6 +5,7 @@
 #include <cstddef>
 
 #include "dsp/cplx.h"
+#include "dsp/groups.h"
 #include "dsp/primitives/elementwise.h"
 #include "dsp/simd.h"
 #include "zepdec/dsp/dct.h"
@@ -13,34 +14,7 @@ namespace {
 
 using simd::lanes;
 using simd::load;
-
-// Calls body(V{}, k) over `count` values, a multiple of 4, with the widest vectors that fit.
-template <class Body>
-ZEP_INLINE void for_each_vector(size_t count, Body body)
-{
-    size_t k = 0;
-    for (; k + simd::kLanes <= count; k += simd::kLanes) body(simd::f32v{}, k);
-    if (k < count) body(simd::f32x4{}, k);
-}
-
-template <class V>
-ZEP_INLINE V load_evens(const float* from)
-{
-    return simd::evens(load<V>(from), load<V>(from + lanes<V>));
-}
-
-template <class V>
-ZEP_INLINE V load_odds(const float* from)
-{
-    return simd::odds(load<V>(from), load<V>(from + lanes<V>));
-}
-
-template <class V>
-ZEP_INLINE void store_interleaved(float* to, V evens, V odds)
-{
-    simd::store(to, simd::zip_low(evens, odds));
-    simd::store(to + lanes<V>, simd::zip_high(evens, odds));
-}
+using tqs::Planar;
 
 void postmodulate_singly(float* out, const tqs_cplx* in, const float* sines, const float* cosines,
                          float gain, size_t n)
@@ -56,18 +30,17 @@ void postmodulate_singly(float* out, const tqs_cplx* in, const float* sines, con
 void postmodulate(float* out, const tqs_cplx* in, const float* sines, const float* cosines,
                   float gain, size_t n)
 {
-    if (n % 4 != 0) return postmodulate_singly(out, in, sines, cosines, gain, n);
+    if (n % tqs::kGroup != 0) return postmodulate_singly(out, in, sines, cosines, gain, n);
 
     // The odd outputs between the even ones of value k come from the other end of the input.
-    for_each_vector(n, [=]<class V>(V, size_t k) {
-        const float* const front = tqs::floats(in + k);
-        const V evens = simd::fma(load_odds<V>(front), load<V>(sines + k),
-                                  load_evens<V>(front) * load<V>(cosines + k));
+    tqs::for_each_group(n, [=]<class V>(V, size_t k) {
         const size_t mirror = n - k - lanes<V>;
-        const float* const back = tqs::floats(in + mirror);
-        const V odds = simd::fma(-load_odds<V>(back), load<V>(cosines + mirror),
-                                 load_evens<V>(back) * load<V>(sines + mirror));
-        store_interleaved(out + 2 * k, gain * evens, gain * simd::reverse(odds));
+        const auto front = Planar<V>::load(in + k);
+        const auto back = Planar<V>::load(in + mirror);
+        const V evens = simd::fma(front.im, load<V>(sines + k), front.re * load<V>(cosines + k));
+        const V odds =
+            simd::fma(-back.im, load<V>(cosines + mirror), back.re * load<V>(sines + mirror));
+        Planar<V>{gain * evens, gain * simd::reverse(odds)}.store(tqs::as_complex(out) + k);
     });
 }
 
@@ -76,7 +49,7 @@ void postmodulate(float* out, const tqs_cplx* in, const float* sines, const floa
 void tqs_dct4_premodulation(tqs_cplx* out, const float* in, const float* sines,
                             const float* cosines, uint32_t n)
 {
-    if (n % 4 != 0) {
+    if (n % tqs::kGroup != 0) {
         for (size_t k = 0; k < n; ++k) {
             const float front = in[2 * k];
             const float back = in[2 * (n - k) - 1];
@@ -85,13 +58,15 @@ void tqs_dct4_premodulation(tqs_cplx* out, const float* in, const float* sines,
         }
         return;
     }
-    for_each_vector(n, [=]<class V>(V, size_t k) {
-        const V front = load_evens<V>(in + 2 * k);
-        const V back = simd::reverse(load_odds<V>(in + 2 * (n - k - lanes<V>)));
+    const tqs_cplx* const pairs = reinterpret_cast<const tqs_cplx*>(in);
+    tqs::for_each_group(n, [=]<class V>(V, size_t k) {
+        const V front = Planar<V>::load(pairs + k).re;
+        const V back = simd::reverse(Planar<V>::load(pairs + n - k - lanes<V>).im);
         const V sine = load<V>(sines + k);
         const V cosine = load<V>(cosines + k);
-        store_interleaved(tqs::floats(out + k), simd::fma(front, cosine, back * sine),
-                          simd::fma(-front, sine, back * cosine));
+        const Planar<V> turned{simd::fma(front, cosine, back * sine),
+                               simd::fma(-front, sine, back * cosine)};
+        turned.store(out + k);
     });
 }
 

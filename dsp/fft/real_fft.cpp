@@ -3,15 +3,16 @@
 #include <algorithm>
 #include <bit>
 
+#include "common/carver.h"
 #include "common/const_math.h"
 #include "dsp/cplx.h"
 #include "dsp/fft/half_spectrum.h"
 #include "zepdec/dsp/fft.h"
 
-#define DEFINE_TABLE(N)                                                     \
-    constinit const std::array<float, N / 4 - 1> tqs_rfft_split_table_##N = \
-        zep::ct::table<float, N / 4 - 1>(                                   \
-            [](int i) { return zep::ct::sin_pi(2.0 * (i + 1) / N); });
+#define DEFINE_TABLE(N)                                                       \
+    constinit const std::array<float, (N) / 4 - 1> tqs_rfft_split_table_##N = \
+        zep::ct::table<float, (N) / 4 - 1>(                                   \
+            [](int i) { return zep::ct::sin_pi(2.0 * (i + 1) / (N)); });
 TQS_RFFT_TABLE_LENGTHS(DEFINE_TABLE)
 
 namespace {
@@ -48,16 +49,21 @@ void forward(tqs_fft_kernel kernel, float gain, float* in, tqs_cplx* out, int n)
 void forward_from_halves(float gain, const float* later, const float* earlier, tqs_cplx* out, int n)
 {
     if (!is_supported(n)) return;
-    alignas(32) float samples[2 * kLongest];
+    alignas(zep::kBufferAlignment) float samples[2 * kLongest];
     std::copy_n(earlier, n, samples);
     std::copy_n(later, n, samples + n);
     forward(TQS_r4_cplx_fwd_scaled(n), gain, samples, out, n);
 }
 
+void r4_inv_rfft_merge(tqs_cplx* spectrum, int n, float gain)
+{
+    tqs::merge_spectrum(spectrum, n, split_angles(n), gain);
+}
+
 void inverse(tqs_fft_kernel kernel, float gain, tqs_cplx* spectrum, float* out, int n)
 {
     if (!is_supported(n)) return;
-    tqs::merge_spectrum(spectrum, n, split_angles(n), gain);
+    r4_inv_rfft_merge(spectrum, n, gain);
     kernel(tqs::as_complex(out), spectrum, n);
 }
 

@@ -8,6 +8,8 @@ enum class Scaling { unscaled, scaled };  // scaled: times 1 / N
 
 }  // namespace tqs::fft
 
+// NOLINTBEGIN(bugprone-macro-parentheses): `transform` names a template
+
 // Defines the four kernels of length N in family r4 or r8 as calls of
 // transform<N, Direction, Scaling>(out, in).
 #define TQS_DEFINE_KERNELS(family, N, transform)                                   \
@@ -35,3 +37,5 @@ enum class Scaling { unscaled, scaled };  // scaled: times 1 / N
     {                                                                                            \
         transform<N, tqs::fft::Direction::direction, tqs::fft::Scaling::scaling>(out, in, work); \
     }
+
+// NOLINTEND(bugprone-macro-parentheses)

@@ -4,7 +4,7 @@
 
 #include <cstddef>
 
-#include "dsp/filterbank/groups.h"
+#include "dsp/groups.h"
 
 namespace tqs {
 

@@ -2,8 +2,8 @@
 
 #include "dsp/fft/pair_selection.h"
 #include "dsp/filterbank/band_order.h"
-#include "dsp/filterbank/groups.h"
 #include "dsp/filterbank/polyphase.h"
+#include "dsp/groups.h"
 
 namespace tqs {
 namespace {

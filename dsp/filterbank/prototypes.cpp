@@ -2,9 +2,9 @@
 #include <span>
 
 #include "common/const_math.h"
-#include "dsp/filterbank/groups.h"
 #include "dsp/filterbank/modulated_slot.h"
 #include "dsp/filterbank/prototype_series.h"
+#include "dsp/groups.h"
 #include "zepdec/dsp/qmf_tables.h"
 
 namespace tqs {
@@ -72,10 +72,12 @@ constexpr auto low_delay()
 
 using namespace tqs;
 
-#define TQS_DEFINE_PROTOTYPE(name, periods, bands)                                       \
-    constexpr std::array<float, 2 * periods* bands> name = kQmfAnalysis<periods, bands>; \
-    constexpr std::array<float, 2 * periods* bands> name##_vec_ana = name;               \
-    constexpr std::array<float, 2 * periods* bands> name##_vec_syn = reversed(name);
+// NOLINTBEGIN(bugprone-macro-parentheses): `name` is a declarator
+#define TQS_DEFINE_PROTOTYPE(name, periods, bands)                \
+    constexpr decltype(name) name = kQmfAnalysis<periods, bands>; \
+    constexpr decltype(name) name##_vec_ana = name;               \
+    constexpr decltype(name) name##_vec_syn = reversed(name);
+// NOLINTEND(bugprone-macro-parentheses)
 
 TQS_QMF_PROTOTYPES(TQS_DEFINE_PROTOTYPE)
 

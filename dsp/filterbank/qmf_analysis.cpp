@@ -1,8 +1,8 @@
 // The signal path of the QMF analysis.
 #include "dsp/cplx.h"
-#include "dsp/filterbank/groups.h"
 #include "dsp/filterbank/polyphase.h"
 #include "dsp/filterbank/qmf_bank.h"
+#include "dsp/groups.h"
 #include "zepdec/dsp/dct.h"
 
 namespace tqs {

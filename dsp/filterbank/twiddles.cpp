@@ -1,6 +1,6 @@
 // The twiddle tables of the QMF and modulated banks. Angles are in half turns.
 #include "common/const_math.h"
-#include "dsp/filterbank/groups.h"
+#include "dsp/groups.h"
 #include "zepdec/dsp/modulated_filterbank.h"
 #include "zepdec/dsp/qmf_tables.h"
 

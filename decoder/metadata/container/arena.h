@@ -35,8 +35,9 @@ T* arena_take(pym_arena& arena, uint64_t count = 1, uint64_t spare = 0)
 {
     static_assert(alignof(T) <= zep::kRecordAlignment);
     if (count > arena.remaining || spare > arena.remaining) return nullptr;
+    constexpr uint64_t kItemBytes = sizeof(T);  // NOLINT(bugprone-sizeof-expression): also pointers
     auto* items =
-        static_cast<T*>(zep_omc_int_pym_malloc(arena, count * sizeof(T), spare * sizeof(T)));
+        static_cast<T*>(zep_omc_int_pym_malloc(arena, count * kItemBytes, spare * kItemBytes));
     if (items) std::uninitialized_value_construct_n(items, count + spare);
     return items;
 }

@@ -47,8 +47,8 @@ struct pymd_ctx {
     pym_handle writer;
     uint64_t latency = 0;
     GatherScratch* scratch = nullptr;
-    alignas(
-        zep::kRecordAlignment) std::array<uint8_t, kMetadataArenaBytes> arena{};  // holds md_set
+    // Holds md_set.
+    alignas(zep::kRecordAlignment) std::array<uint8_t, kMetadataArenaBytes> arena{};
 
     PostArea posts;          // for this frame, from the one before
     PostArea pending_posts;  // from this frame, until they are committed

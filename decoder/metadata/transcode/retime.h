@@ -16,8 +16,8 @@ struct FrameTiming {
 };
 
 struct pym_transcode_desc {
-    uint32_t processing =
-        0;  // a bit for each kind that is applied; proc_allowed is held against it
+    // A bit for each kind of processing that is applied; proc_allowed is held against it.
+    uint32_t processing = 0;
     FrameTiming output;
     std::span<const FrameTiming> input_frames;  // consecutive, and all of one rate
     pym_time output_start;

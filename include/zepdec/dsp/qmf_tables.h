@@ -8,10 +8,12 @@
 // Prototypes of 2PM taps in natural order, with the banks' sign pattern applied. NAME_vec_ana is
 // for the analysis and NAME_vec_syn, the same reversed, for the synthesis. NAME itself, which no
 // bank needs, equals NAME_vec_ana. The coefficients are our own design: see docs/tables.md.
-#define TQS_DECLARE_PROTOTYPE(name, periods, bands)                      \
-    ZEP_API const std::array<float, 2 * periods * bands> name;           \
-    ZEP_API const std::array<float, 2 * periods * bands> name##_vec_ana; \
-    ZEP_API const std::array<float, 2 * periods * bands> name##_vec_syn;
+// NOLINTBEGIN(bugprone-macro-parentheses): `name` is a declarator
+#define TQS_DECLARE_PROTOTYPE(name, periods, bands)                          \
+    ZEP_API const std::array<float, 2 * (periods) * (bands)> name;           \
+    ZEP_API const std::array<float, 2 * (periods) * (bands)> name##_vec_ana; \
+    ZEP_API const std::array<float, 2 * (periods) * (bands)> name##_vec_syn;
+// NOLINTEND(bugprone-macro-parentheses)
 
 // Applies a macro to the name, P and M of each prototype. The first is the decoder's.
 #define TQS_QMF_PROTOTYPES(X)                      \

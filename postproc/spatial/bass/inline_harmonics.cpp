@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "dsp/filterbank/groups.h"
+#include "dsp/groups.h"
 #include "postproc/base/follower.h"
 
 namespace nuv {

@@ -1,7 +1,7 @@
 #include "postproc/spatial/bass/inline_tables.h"
 
 #include "common/const_math.h"
-#include "dsp/filterbank/groups.h"
+#include "dsp/groups.h"
 
 namespace nuv {
 namespace {

@@ -1,4 +1,4 @@
-// Vector access to the filterbanks' data, whose lengths and tables come in groups of four.
+// Vector access to the data of filterbanks and transforms, which come in groups of four.
 #pragma once
 
 #include <array>
