@@ -7,7 +7,10 @@
 #include <numeric>
 #include <sstream>
 
+#include "postproc/wrapper/param_table.h"
 #include "tests/postproc/wrapper/wrapper.h"
+#include "tests/support/measure.h"
+#include "tests/support/postproc_instance.h"
 #include "tests/support/signals.h"
 
 namespace {
@@ -291,6 +294,56 @@ TEST(SetParam, SurvivesHostileListsAndStillProcesses)
         ASSERT_TRUE(std::ranges::all_of(samples, [](float x) { return std::abs(x) <= 1; }))
             << round;
     }
+}
+
+// A commit refreshes only the groups that the setters have marked. With every feature on, each
+// change in turn must sound as it does after a commit of everything.
+void expect_commits_to_be_complete(uint32_t virtual_bass, uint32_t layout, uint32_t mode)
+{
+    nuv_tvox_init_info info = test::default_info();
+    info.virtual_bass_process_enable = virtual_bass;
+    test::Instance marked(info);
+    test::Instance refreshed(info);
+    const test::Channels input = test::noise_channels(layout & 0xF, 8 * marked.block_length(), 0.5);
+
+    const auto set = [&](const char* code, const Values& values) {
+        const auto apply = findParamSpec(nuvParamCode(code))->apply;
+        if (apply == nullptr) return;
+        for (test::Instance* instance : {&marked, &refreshed}) {
+            apply(*instance, values);
+            instance->prepare(layout);
+        }
+    };
+    const auto expect_same_sound = [&](const char* code) {
+        refreshed->changed_groups = nuv::ParamGroup::all;
+        refreshed->params_changed = true;
+        const test::Channels expected = refreshed.run(input, layout);
+        EXPECT_GT(test::rms(expected[1]), 1e-6) << code;
+        EXPECT_TRUE(marked.run(input, layout) == expected) << code << " in mode " << mode;
+        nuv_tvox_clear(marked);
+        nuv_tvox_clear(refreshed);
+    };
+
+    nuv_tvox_output_mode_set(marked, mode, 0, nullptr);
+    nuv_tvox_output_mode_set(refreshed, mode, 0, nullptr);
+    for (const Scalar& scalar : kScalars) set(scalar.code, {scalar.high});
+    for (const Scalar& scalar : kScalars) {
+        set(scalar.code, {(scalar.low + 3 * scalar.high) / 4});
+        expect_same_sound(scalar.code);
+        set(scalar.code, {scalar.high});
+    }
+    for (const List& list : kFixedLists) {
+        set(list.code, list.values);
+        expect_same_sound(list.code);
+    }
+}
+
+TEST(SetParam, EveryChangeReachesWhatIsDerivedFromIt)
+{
+    expect_commits_to_be_complete(NUV_TVOX_VIRTUAL_BASS_INLINE, NUV_TVOX_LAYOUT_5_1_2,
+                                  NUV_TVOX_MODE_VIRTUAL_5_1_2);
+    expect_commits_to_be_complete(NUV_TVOX_VIRTUAL_BASS_FFT, NUV_TVOX_LAYOUT_2_0,
+                                  NUV_TVOX_MODE_HEADPHONE);
 }
 
 TEST(GetParam, GivesTheVersionAndTheVisualiserBands)
