@@ -9,13 +9,15 @@
 namespace korva {
 
 // A parameter code is the integer whose little-endian bytes are its three or four letters.
-constexpr int nuvParamCode(std::string_view letters)
+using nuvParamCodes = int;
+
+constexpr nuvParamCodes nuvParamCode(std::string_view letters)
 {
     unsigned code = 0;
     for (size_t i = 0; i < letters.size() && i < sizeof code; ++i) {
         code |= unsigned{static_cast<unsigned char>(letters[i])} << (8 * i);
     }
-    return static_cast<int>(code);
+    return static_cast<nuvParamCodes>(code);
 }
 
 // Lists of values by code, in ascending order of the code as an integer. Not thread-safe; `set`
@@ -42,7 +44,7 @@ public:
     };
 
     struct Entry {
-        int code;
+        nuvParamCodes code;
         Cache cache;
     };
 

@@ -11,9 +11,9 @@ inline constexpr uint32_t kMinCentreHz = 20;
 inline constexpr uint32_t kMaxCentreHz = 20000;
 
 struct BandMapper {
-    PerBand<float>
-        weight{};  // of each band's lower centre, 0 to 0.5; the upper one has 0.5 - weight
-    PerBand<uint32_t> index{};  // of each band's lower centre
+    // Of each band's lower centre. The weight is 0 to 0.5; the upper centre has 0.5 - weight.
+    PerBand<float> weight{};
+    PerBand<uint32_t> index{};
     uint32_t band_count = 0;
     uint32_t count = 0;           // of the caller's centres
     PerBand<uint32_t> centres{};  // the caller's, after clamping

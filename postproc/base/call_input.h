@@ -38,8 +38,8 @@ struct CallInput {
     uint32_t channels = 2;
     uint32_t layout = NUV_TVOX_LAYOUT_2_0;  // a known layout of `channels` channels
     DownmixGains downmix;
-    std::optional<ContentSteering>
-        steering;  // the caller's, in place of the instance's own analysis
+    // The caller's, in place of the instance's own analysis.
+    std::optional<ContentSteering> steering;
     std::optional<nuv_tvox_drc_profile> drc_profile;
     Orientation orientation = kFacingForward;
 };

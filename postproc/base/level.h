@@ -66,7 +66,7 @@ ZEP_INLINE V fast_exp2(V x)
         whole = std::floor(x);
         power = std::bit_cast<float>((static_cast<int32_t>(whole) + 127) << 23);
     } else {
-        using Ints = decltype(x < x);
+        using Ints = decltype(x < V{});
         Ints exponent = __builtin_convertvector(x, Ints);
         exponent += __builtin_convertvector(exponent, V) > x;  // true is -1
         whole = __builtin_convertvector(exponent, V);

@@ -98,8 +98,8 @@ struct VirtualizerParams {
     uint32_t rear_surround_angle = 10;
     uint32_t height_angle = 10;
     uint32_t rear_height_angle = 10;
-    uint32_t start_band =
-        0;  // an analysis band; `RateConfig::band_start` gives its first hybrid band
+    // An analysis band; `RateConfig::band_start` gives its first hybrid band.
+    uint32_t start_band = 0;
     int32_t source_distance = 4;
     VirtualizerMode headphone_mode = VirtualizerMode::advanced;
     VirtualizerMode speaker_mode = VirtualizerMode::advanced;

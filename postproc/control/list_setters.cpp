@@ -21,7 +21,7 @@ void set_list(PendingEdit& edit, std::array<int32_t, Size>& slots, uint32_t coun
     }
 }
 
-// Empty when the row's four levels are out of order.
+// The row has the fields of `BassDrcBand` in their order. Empty when its levels do not rise.
 std::optional<BassDrcBand> to_bass_drc_band(const int32_t* row)
 {
     const std::array levels{row[1], row[3], row[4], row[5]};

@@ -77,9 +77,8 @@ void nuv_tvox_vis_bands_get(nuv_tvox_state* state, uint32_t* band_count, uint32_
 void nuv_tvox_vis_custom_bands_get(nuv_tvox_state* state, uint32_t count, const uint32_t* centres,
                                    int32_t* gains, int32_t* levels)
 {
-    if (centres == nullptr || gains == nullptr || levels == nullptr ||
-        !are_valid_centres({centres, count}))
-        return;
+    if (centres == nullptr || gains == nullptr || levels == nullptr) return;
+    if (!are_valid_centres({centres, count})) return;
     const RateConfig& rate = *state->config.rate;
     const VisualiserMeter meter = state->meters.read().visualiser;
 

@@ -14,6 +14,12 @@ namespace nuv {
 
 struct Chain;
 
+// Every parameter, twice: as the setters left it, and as the processing sees it.
+struct nuv_tvox_param_slot {
+    Params pending;    // any thread, with the mutex held
+    Params committed;  // the processing thread only
+};
+
 struct BandMappers {
     BandMapper ieq;
     BandMapper graphic_equalizer;
@@ -24,18 +30,16 @@ struct BandMappers {
 
 }  // namespace nuv
 
-struct nuv_tvox_state {
+struct nuv_tvox_state : nuv::nuv_tvox_param_slot {
     nuv::InstanceConfig config{};
 
     // Any thread, with the mutex held.
     pthread_mutex_t mutex{};
-    nuv::Params pending;
     bool params_changed = true;
     nuv::ParamGroup changed_groups = nuv::ParamGroup::all;
     nuv::BandMappers mappers;
 
     // The processing thread only.
-    nuv::Params committed;
     nuv::CallInput call;
     nuv::Chain* chain = nullptr;
 

@@ -23,6 +23,15 @@
 
 namespace nuv {
 
+// The stages that work on the output channels. Only the full feature profile runs them.
+struct nuv_tvox_tail_state {
+    ComplexEqualizer complex_equalizer;
+    LateVolume late_volume;
+    ToneControls tone_controls;
+    BassDrc bass_drc;
+    Regulators regulators;
+};
+
 struct Chain {
     InstanceConfig config;
     ContentSteering steering;
@@ -42,11 +51,7 @@ struct Chain {
     ChannelShaper channel_shaper;
     OutputMatrix output_matrix;
     VirtualBass virtual_bass;
-    ComplexEqualizer complex_equalizer;
-    LateVolume late_volume;
-    ToneControls tone_controls;
-    BassDrc bass_drc;
-    Regulators regulators;
+    nuv_tvox_tail_state tail;
     PcmRenderer renderer;
 
     template <class Visitor>
@@ -64,11 +69,11 @@ struct Chain {
         visit(channel_shaper);
         visit(output_matrix);
         visit(virtual_bass);
-        visit(complex_equalizer);
-        visit(late_volume);
-        visit(tone_controls);
-        visit(bass_drc);
-        visit(regulators);
+        visit(tail.complex_equalizer);
+        visit(tail.late_volume);
+        visit(tail.tone_controls);
+        visit(tail.bass_drc);
+        visit(tail.regulators);
         visit(renderer);
     }
 };

@@ -23,11 +23,11 @@ void measure_channels(const Block& block, float reference, OutputLevels& output)
     NUV_TVOX_PVT_group_band_levels(signal.bands, block.rate, groups, reference, output);
 }
 
-void keep_detector_levels(const Chain& chain, const Block& block, OutputLevels& output)
+void keep_detector_levels(const nuv_tvox_tail_state& tail, const Block& block, OutputLevels& output)
 {
     if (!block.params.tail.regulator.speaker_distortion_enable) return;
     output.detector_levels = output.levels;
-    chain.complex_equalizer.discount(block, output);
+    tail.complex_equalizer.discount(block, output);
 }
 
 bool needs_band_gains(const Block& block)
@@ -50,22 +50,23 @@ float broadband_gain(const Block& block, const OutputLevels& output)
 // Returns the level by which the output stage has still to raise the block.
 float level_output(Chain& chain, Block& block)
 {
+    nuv_tvox_tail_state& tail = chain.tail;
     show_budget(block);
-    chain.regulators.follow_switches(block);
-    chain.complex_equalizer.process(block);
+    tail.regulators.follow_switches(block);
+    tail.complex_equalizer.process(block);
 
     OutputLevels output;
     measure_channels(block, LateVolume::reference(block) - block.optimizer_offset, output);
-    chain.late_volume.process(block, output, chain.volume, chain.dialogue_enhancer.hidden_boost());
-    keep_detector_levels(chain, block, output);
-    chain.tone_controls.process(block, output);
+    tail.late_volume.process(block, output, chain.volume, chain.dialogue_enhancer.hidden_boost());
+    keep_detector_levels(tail, block, output);
+    tail.tone_controls.process(block, output);
     show_levels(block, output.levels);
 
     if (!needs_band_gains(block)) return broadband_gain(block, output) + block.optimizer_offset;
 
     run_audio_optimizer(block, output);
-    chain.bass_drc.process(block, output);
-    chain.regulators.process(block, output, chain.renderer.limiter_gains());
+    tail.bass_drc.process(block, output);
+    tail.regulators.process(block, output, chain.renderer.limiter_gains());
 
     const float gain = block.budget.tail_gain();
     apply_band_gains(output, block.rate, block.signal, gain + block.optimizer_offset,

@@ -16,6 +16,8 @@ constexpr size_t kBassDrcValues = NUV_TVOX_BASS_MBDRC_BANDS * NUV_TVOX_BASS_MBDR
 constexpr int kEqualizerRow = 1 + NUV_TVOX_COMPLEX_EQUALIZER_VALUES;
 // Two-dimensional lists start with their two sizes.
 constexpr size_t kTableHeader = 2;
+// Centres, low thresholds, high thresholds and isolation flags.
+constexpr size_t kRegulatorLists = 4;
 
 // ---- Shapes. The sizes in a list are untrusted, so the sums are formed in 64 bits. ----
 
@@ -135,7 +137,7 @@ void setAudioOptimizerBands(nuv_tvox_state* instance, ParamValues values)
 
 void setRegulatorTuning(nuv_tvox_state* instance, ParamValues values)
 {
-    const auto lists = rowPointers<4>(values.subspan(1), values[0]);
+    const auto lists = rowPointers<kRegulatorLists>(values.subspan(1), values[0]);
     nuv_tvox_regulator_tuning_set(instance, values[0], asUnsigned(lists[0]), lists[1], lists[2],
                                   lists[3]);
 }
@@ -259,7 +261,7 @@ constexpr std::array kParamSpecs{
     scalar<nuv_tvox_headphone_virtualizer_steerer_source_distance_set>("vssd"),
 
     spec("aobs", kChannelBands, setAudioOptimizerBands),
-    spec("arbs", kBands<4>, setRegulatorTuning),
+    spec("arbs", kBands<kRegulatorLists>, setRegulatorTuning),
     spec("arsa", kCountedList, setStressAmounts),
     spec("bmdt", kExactly<kBassDrcValues>, setBassDrcTuning),
     spec("ceqt", kEqualizerBlocks, setComplexEqualizerTuning),

@@ -11,7 +11,7 @@
 
 namespace korva {
 
-inline constexpr int kComplexEqualizerTuningCode = nuvParamCode("ceqt");
+inline constexpr nuvParamCodes kComplexEqualizerTuningCode = nuvParamCode("ceqt");
 
 // What the message about a refused list says of its leading values.
 enum class Complaint {
@@ -33,7 +33,7 @@ struct ParamSpec {
         Complaint complaint;
     };
 
-    int code;
+    nuvParamCodes code;
     Shape shape;
     // For a list that fits. Null for a code that the library has no setter for.
     void (*apply)(nuv_tvox_state* instance, ParamValues values);

@@ -9,8 +9,7 @@ namespace nuv {
 enum class DownmixVariant {
     plain,
     // For a matrix decoder downstream: the surrounds reach the stereo pair in antiphase, a back
-    // pair is spread over both surrounds, and folding heights leaves the ear level as loud as it
-    // is.
+    // pair is spread over both surrounds, and folding heights does not lower the ear level.
     phase_matrixed,
 };
 

@@ -16,7 +16,8 @@ void write_q15(int16_t* out, size_t stride, const float* in, size_t length)
     constexpr float kRounder = 0x1.8p23f;
     for (size_t i = 0; i < length; i += simd::kLanes) {
         const simd::f32v sample = simd::load(in + i);
-        const simd::f32v number = sample == sample ? sample : 0;  // NaN must not become a click
+        // NOLINTNEXTLINE(misc-redundant-expression): a test for NaN, which must not become a click
+        const simd::f32v number = sample == sample ? sample : 0;
         const simd::f32v clipped = simd::clamp(number * 0x1p15f, INT16_MIN, INT16_MAX);
         const auto words = __builtin_convertvector(clipped + kRounder - kRounder, simd::i32v);
         for (size_t lane = 0; lane < simd::kLanes; ++lane) {
