@@ -65,11 +65,12 @@ TEST(Level, KneeFollowersAreSmoothAndNeverOvershoot)
         const KneeFollower follower = knee_follower(-0.01, 0.2, 0.05, shape);
         constexpr float kStep = 0.001f;
         for (float input = -0.3f; input < 0.3f; input += kStep) {
-            const float next = follower.step(0, input);
+            const float next = follower.step(0.0f, input);
             EXPECT_LE(std::abs(next), std::abs(input));
-            EXPECT_NEAR(follower.step(0, input + kStep) - next, kStep / 2, kStep * 0.501f) << input;
+            EXPECT_NEAR(follower.step(0.0f, input + kStep) - next, kStep / 2, kStep * 0.501f)
+                << input;
         }
-        EXPECT_FLOAT_EQ(follower.step(0, -1), -0.02f);
+        EXPECT_FLOAT_EQ(follower.step(0.0f, -1.0f), -0.02f);
     }
 }
 
