@@ -118,10 +118,11 @@ ZEP_API void nuv_tvox_virtualizer_height_speaker_angle_set(nuv_tvox_state* state
 ZEP_API void nuv_tvox_virtualizer_rear_height_speaker_angle_set(nuv_tvox_state* state,
                                                                 uint32_t angle);
 
-// The lowest analysis band that is virtualized: 0..19, or 0..18 at 32 kHz [0].
+// The lowest analysis band that the basic speaker virtualizer filters: 0..19, or 0..18 at
+// 32 kHz [0].
 ZEP_API void nuv_tvox_virtualizer_start_band_set(nuv_tvox_state* state, uint32_t band);
 
-// The lowest hybrid band that the advanced speaker virtualizer renders: 0..76 [6].
+// The lowest hybrid band in which the advanced speaker virtualizer cancels crosstalk: 0..76 [6].
 ZEP_API void nuv_tvox_advanced_speaker_virtualizer_start_bin_set(nuv_tvox_state* state,
                                                                  uint32_t bin);
 

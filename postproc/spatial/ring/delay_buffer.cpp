@@ -36,9 +36,9 @@ constinit const ComponentList kSlotBufferList{&kSlotBuffer, 1};
 
 size_t NUV_TVOX_PVT_delay_buffer_query_mem(const BufferParams& params)
 {
-    constexpr size_t kSpareValues = 3;
+    constexpr size_t kSpareValues = 3;  // part of the published size, and never used
     const size_t data = ((params.length + kSpareValues) * sizeof(tqs_cplx)) | zep::kBufferSlack;
-    return (data + sizeof(tqs_cplx*)) * params.channels + sizeof(Buffer) + zep::kBufferSlack;
+    return (data + sizeof(void*)) * params.channels + sizeof(Buffer) + zep::kBufferSlack;
 }
 
 Buffer& NUV_TVOX_PVT_delay_buffer_init(const BufferParams& params, void* memory)

@@ -46,7 +46,7 @@ void NUV_TVOX_PVT_ring_init(nuv_tvox_ring& ring, ComponentList list, uint32_t le
     }
 }
 
-void silence_ring(nuv_tvox_ring& ring)
+void silence_ring(nuv_tvox_block_ring& ring)
 {
     constexpr nuv_tvox_delay_buffer kOneChannel{nullptr, 1};
     const void* const patterns[] = {&kOneChannel};

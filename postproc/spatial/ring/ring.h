@@ -15,7 +15,7 @@ struct RingSlot {
     {
         return *static_cast<Component*>(instances[index]);
     }
-    // In a ring over kSlotBufferList.
+    // In a block ring.
     tqs_cplx* bands() const { return get<nuv_tvox_delay_buffer>().channels[0]; }
 };
 
@@ -24,6 +24,9 @@ struct nuv_tvox_ring {
     uint32_t length;
     uint32_t write_index;  // the oldest slot, and the next to be written
 };
+
+// A ring over kSlotBufferList.
+using nuv_tvox_block_ring = nuv_tvox_ring;
 
 // The bytes that a ring needs, at any alignment.
 size_t ring_size(ComponentList list, uint32_t length);
@@ -36,8 +39,7 @@ nuv_tvox_ring& NUV_TVOX_PVT_ring_create(ComponentList list, uint32_t length, voi
 void NUV_TVOX_PVT_ring_init(nuv_tvox_ring& ring, ComponentList list, uint32_t length,
                             std::span<const void* const> patterns);
 
-// Fills a ring over kSlotBufferList with silence.
-void silence_ring(nuv_tvox_ring& ring);
+void silence_ring(nuv_tvox_block_ring& ring);
 
 // The oldest slot.
 inline RingSlot NUV_TVOX_PVT_ring_read_current(const nuv_tvox_ring& ring)
@@ -59,8 +61,8 @@ inline RingSlot NUV_TVOX_PVT_ring_advance(nuv_tvox_ring& ring)
     return slot;
 }
 
-// Appends a copy of `source` to a ring over kSlotBufferList.
-inline void NUV_TVOX_PVT_ring_write(nuv_tvox_ring& ring, const nuv_tvox_delay_buffer& source)
+// Appends a copy of `source`.
+inline void NUV_TVOX_PVT_ring_write(nuv_tvox_block_ring& ring, const nuv_tvox_delay_buffer& source)
 {
     NUV_TVOX_PVT_delay_buffer_copy(kSlotBufferParams, source,
                                    NUV_TVOX_PVT_ring_advance(ring).get<nuv_tvox_delay_buffer>());

@@ -36,15 +36,9 @@ float warp_azimuth(float front, float left, Corners from, Corners to)
     return azimuth > 0 ? kPi * warped : -kPi * warped;
 }
 
-// A point on the surface of the cube from -1 to 1.
-struct RoomPosition {
-    float front;
-    float left;
-    float up;
-};
-
-// Undoes the encoder's map, in which either input alone is a front corner of the room.
-RoomPosition decode_position(Direction encoded)
+// Undoes the encoder's map, in which either input alone is a front corner of the room. The result
+// lies on the surface of the cube from -1 to 1.
+Position decode_position(Direction encoded)
 {
     const float horizontal = encoded.horizontal();
     const float larger = std::max(horizontal, std::abs(encoded.up));
@@ -62,7 +56,7 @@ RoomPosition decode_position(Direction encoded)
 }
 
 // The corners lie at other azimuths on the floor, at ear level and on the ceiling.
-Direction ring_direction(RoomPosition position)
+Direction ring_direction(Position position)
 {
     constexpr Corners kEarLevel{2.0f / 7, 6.0f / 7};
     constexpr Corners kFloor{0.4f, 0.8f};
@@ -74,7 +68,7 @@ Direction ring_direction(RoomPosition position)
     const float azimuth = warp_azimuth(position.front, position.left, kSquareRoom, corners);
     const float radius =
         std::sin(kPi / 2 * std::max(std::abs(position.front), std::abs(position.left)));
-    return direction_of(radius * std::cos(azimuth), radius * std::sin(azimuth), position.up);
+    return direction_of({radius * std::cos(azimuth), radius * std::sin(azimuth), position.up});
 }
 
 // The outer rings are 45 degrees from the middle one. A source moves from the middle ring to the
@@ -152,7 +146,7 @@ void add_ring(PerChannel<float>& gains, const Harmonics<Speakers>& harmonics,
 PerChannel<float> pan_encoded_direction(Direction encoded, const PanningBasis& basis)
 {
     const Direction direction = ring_direction(decode_position(encoded));
-    const Direction heading = direction_of(direction.front, direction.left, 0);
+    const Direction heading = direction_of({direction.front, direction.left, 0});
     const RingAmplitudes amplitudes = ring_amplitudes(direction);
 
     // A ring has no speaker at its pole; it widens the source to both sides instead.

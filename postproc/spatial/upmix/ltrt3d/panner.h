@@ -1,8 +1,8 @@
 // Pans the direct sound of the Lt/Rt 3D decoder on the speakers.
 #pragma once
 
+#include "postproc/spatial/geometry/position.h"
 #include "postproc/spatial/upmix/ltrt3d/config.h"
-#include "postproc/spatial/upmix/ltrt3d/direction.h"
 
 namespace nuv {
 

@@ -39,8 +39,9 @@ PairGains extraction_weights(Direction direction)
 
 // How much of the coherent sound counts as a source. Near the poles, where the channels are a
 // quarter turn apart, it is rendered diffusely instead.
-float direct_ratio(float front, float left, float up)
+float direct_ratio(Position source)
 {
+    const auto [front, left, up] = source;
     constexpr float kSmallestReach = 0.38f;
     const float reach = std::max(1 - up * up, kSmallestReach);
     return std::sqrt(std::min((front * front + left * left) / reach, 1.0f));
@@ -52,24 +53,22 @@ LtRtSteering steer_ltrt(const PairStatistics& pair)
 {
     constexpr float kSilence = 1e-20f;
     const float power = pair.sum >= kSilence ? pair.sum : 1;
-    const float front = pair.in_phase / power;
-    const float left = pair.difference / power;
-    const float up = pair.quadrature / power;
-    const float length = std::sqrt(front * front + left * left + up * up);
+    const Position source{pair.in_phase / power, pair.difference / power, pair.quadrature / power};
+    const float length = source.length();
 
     const float coherence = std::min(length, 1.0f);
-    const float direct = coherence * direct_ratio(front, left, up);
+    const float direct = coherence * direct_ratio(source);
     const float incoherent = 1 - coherence;
     const float coherent_diffuse = coherence - direct;
 
     // How far up the whole band points, and its coherent part: -1 to 1.
     constexpr float kNoCoherence = 1e-10f;
-    const float lift = std::clamp(kSqrt2 * up, -1.0f, 1.0f);
+    const float lift = std::clamp(kSqrt2 * source.up, -1.0f, 1.0f);
     const float coherent_lift =
-        length > kNoCoherence ? std::clamp(kSqrt2 * up / length, -1.0f, 1.0f) : 0;
+        length > kNoCoherence ? std::clamp(kSqrt2 * source.up / length, -1.0f, 1.0f) : 0;
     const float moved_up = 0.7f * coherent_lift;
 
-    const Direction direction = direction_of(front, left, up);
+    const Direction direction = direction_of(source);
     const PairGains weights = extraction_weights(direction);
     return {
         .direction = direction,

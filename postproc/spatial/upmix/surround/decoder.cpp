@@ -92,7 +92,7 @@ void render_row(Workspace& work, const nuv_tvox_sd_stage& stage, unsigned row,
                 const Settings& settings)
 {
     const AmbienceMix& mix = settings.mix_of(*stage.set);
-    const int phase = stage.set->phases[row];
+    const int8_t phase = stage.set->phases[row];
     const float direct_gain = phase < 0 ? -settings.gain : settings.gain;
     BinMajor& out = work.outputs[stage.row_channels[row]];
 

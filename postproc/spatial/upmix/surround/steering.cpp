@@ -30,7 +30,7 @@ float onset_strength(float power, float slow_power)
     return simd::clamp(kOnsetPerDoubling * quadratic_log2(kOnsetThreshold * rise), 0, 1);
 }
 
-uint32_t direction_of(const PairStatistics& pair)
+uint32_t direction_index(const PairStatistics& pair)
 {
     float turns = approximate_turns(pair.in_phase, pair.difference);
     if (turns < 0) turns += 1;
@@ -66,7 +66,7 @@ DirectShare direct_share(const PairStatistics& pair)
 
 const PanRegion& find_region(std::span<const PanRegion> regions, const PairStatistics& pair)
 {
-    const uint32_t direction = direction_of(pair);
+    const uint32_t direction = direction_index(pair);
     return *std::find_if(regions.begin(), regions.end() - 1,
                          [&](const PanRegion& region) { return direction < region.end; });
 }

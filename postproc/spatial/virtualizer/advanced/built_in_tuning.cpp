@@ -99,8 +99,8 @@ constexpr Responses knot_responses(double rate)
     Responses responses{};
     size_t below = 0;
     for (unsigned bin = 0; bin < kHybridBands; ++bin) {
-        const double hertz =
-            std::clamp(head::bin_frequency(bin) * rate, kKnotHertz.front(), kKnotHertz.back());
+        const double hertz = std::clamp(nuv_tvox_bin_centre_frequencies[bin] * rate,
+                                        kKnotHertz.front(), kKnotHertz.back());
         while (hertz > kKnotHertz[below + 1]) ++below;
         const double share =
             (hertz - kKnotHertz[below]) / (kKnotHertz[below + 1] - kKnotHertz[below]);

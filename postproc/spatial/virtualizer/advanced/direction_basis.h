@@ -5,22 +5,16 @@
 #include <array>
 #include <cstddef>
 
-namespace nuv {
+#include "postproc/spatial/geometry/position.h"
 
-// The axes point to the front, to the left and up.
-struct Position {
-    float x;
-    float y;
-    float z;
-};
+namespace nuv {
 
 inline constexpr size_t kBasisSize = 36;
 using Basis = std::array<float, kBasisSize>;
 
-// `direction` is a unit vector.
-constexpr Basis NUV_TVOX_PVT_advvirt_direction_basis(Position direction)
+constexpr Basis NUV_TVOX_PVT_advvirt_direction_basis(Direction direction)
 {
-    const float x = direction.x, y = direction.y, z = direction.z;
+    const float x = direction.front, y = direction.left, z = direction.up;
     const float x2 = x * x, y2 = y * y, xy = x * y;
     const float x4 = x2 * x2, y4 = y2 * y2, x2y2 = x2 * y2;
     // clang-format off

@@ -19,19 +19,6 @@ float dot(const Basis& a, const Basis& b)
     return simd::sum(sum);
 }
 
-float length(Position position)
-{
-    return std::sqrt(position.x * position.x + position.y * position.y + position.z * position.z);
-}
-
-Position unit_direction(Position position)
-{
-    constexpr float kShortest = 1e-6f;
-    const float distance = length(position);
-    if (distance < kShortest) return {1, 0, 0};
-    return {position.x / distance, position.y / distance, position.z / distance};
-}
-
 EarView NUV_TVOX_PVT_advvirt_ear_basis(const nuv_tvox_advvirt_model& model, Position source,
                                        const EarScales& scales)
 {
@@ -41,11 +28,12 @@ EarView NUV_TVOX_PVT_advvirt_ear_basis(const nuv_tvox_advvirt_model& model, Posi
     EarView view;
     PerEar<float> paths;
     for (unsigned ear = 0; ear < kEars; ++ear) {
-        const Position from_ear{source.x, source.y + (ear == 0 ? -offset : offset), source.z};
-        view.bases[ear] = NUV_TVOX_PVT_advvirt_direction_basis(
-            has_ears_apart ? unit_direction(from_ear) : source);
+        const Position from_ear{source.front, source.left + (ear == 0 ? -offset : offset),
+                                source.up};
+        view.bases[ear] =
+            NUV_TVOX_PVT_advvirt_direction_basis(has_ears_apart ? direction_of(from_ear) : source);
         const float around_head = std::max(dot(view.bases[ear], model.ears[ear].path), 0.0f);
-        paths[ear] = (has_ears_apart ? length(from_ear) : 1) * scales.distance +
+        paths[ear] = (has_ears_apart ? from_ear.length() : 1) * scales.distance +
                      2 * model.path_scale * scales.head_size * around_head;
     }
     const float samples_per_metre =

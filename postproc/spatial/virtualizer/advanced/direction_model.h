@@ -23,8 +23,5 @@ EarView NUV_TVOX_PVT_advvirt_ear_basis(const nuv_tvox_advvirt_model& model, Posi
                                        const EarScales& scales);
 
 float dot(const Basis& a, const Basis& b);
-float length(Position position);
-// The origin counts as straight ahead.
-Position unit_direction(Position position);
 
 }  // namespace nuv

@@ -7,7 +7,8 @@ namespace {
 
 using simd::f32v;
 
-// In slots at 48 kHz. The rings hold the lines of the highest model rate.
+// In slots at kRoomDesignRate. The rings hold the lines of the highest model rate.
+constexpr uint32_t kRoomDesignRate = 48000;
 constexpr PerLine<uint32_t> kRoomDelays{11, 14, 19, 25};
 constexpr uint32_t kRoomTapShift = 7;
 constexpr PerLine<uint32_t> kRoomRingLengths{12, 15, 20, 27};
@@ -19,7 +20,9 @@ using RoomSends = std::array<PerLine<SlotVector>, kSlotsPerBlock>;
 RoomFilters design_shared_room(const nuv_tvox_advvirt_model& model)
 {
     const uint32_t rate = find_model_rate(model.sample_rate).hertz;
-    const auto at_rate = [rate](uint32_t slots) { return (slots * rate + 24000) / 48000; };
+    const auto at_rate = [rate](uint32_t slots) {
+        return (slots * rate + kRoomDesignRate / 2) / kRoomDesignRate;
+    };
     RoomShape shape{{}, at_rate(kRoomTapShift), kDecayShare * std::max(model.settle_slots, 1u), 1};
     std::transform(kRoomDelays.begin(), kRoomDelays.end(), shape.delays.begin(), at_rate);
     return design_room(shape, rate);
@@ -66,8 +69,9 @@ void mix_sends(const nuv_tvox_advvirt_state& state, const nuv_tvox_band_buffer& 
                 sums[line] = simd::mul_add(input, simd::splat(node.sends[line]), sums[line]);
             }
         }
-        for (unsigned line = 0; line < kRoomLines; ++line)
+        for (unsigned line = 0; line < kRoomLines; ++line) {
             simd::store(&sends[line][bin], sums[line]);
+        }
     }
 }
 

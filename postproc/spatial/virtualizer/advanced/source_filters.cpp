@@ -26,7 +26,7 @@ Position listener_position(const nuv_tvox_advvirt_speaker& source)
 // Towards the listener, so the direction stays.
 Position pulled_inside(Position position, const nuv_tvox_advvirt_extent& zone)
 {
-    const float coordinates[] = {position.x, position.y, position.z};
+    const float coordinates[] = {position.front, position.left, position.up};
     float factor = 1;
     for (size_t axis = 0; axis < zone.bounds.size(); ++axis) {
         const float coordinate = coordinates[axis];
@@ -34,15 +34,15 @@ Position pulled_inside(Position position, const nuv_tvox_advvirt_extent& zone)
         const float bound = coordinate > 0 ? zone.bounds[axis].high : zone.bounds[axis].low;
         factor = std::clamp(bound / coordinate, 0.0f, factor);
     }
-    return {position.x * factor, position.y * factor, position.z * factor};
+    return {position.front * factor, position.left * factor, position.up * factor};
 }
 
 Position rotated(Position position, const Orientation& matrix)
 {
     const auto row = [&](size_t first) {
-        return (static_cast<float>(matrix[first]) * position.x +
-                static_cast<float>(matrix[first + 1]) * position.y +
-                static_cast<float>(matrix[first + 2]) * position.z) /
+        return (static_cast<float>(matrix[first]) * position.front +
+                static_cast<float>(matrix[first + 1]) * position.left +
+                static_cast<float>(matrix[first + 2]) * position.up) /
                kUnitQ14;
     };
     return {row(0), row(3), row(6)};
@@ -65,7 +65,7 @@ void make_low_frequency(SourceNode& node, const nuv_tvox_advvirt_model& model, f
 
 void make_panned(SourceNode& node, Position position, float gain)
 {
-    const std::array<float, 2> weights = pan(position.y);
+    const std::array<float, 2> weights = pan(position.left);
     for (unsigned ear = 0; ear < kEars; ++ear) {
         std::fill_n(node.gains[ear].begin(), kHybridBands, tqs_cplx{gain * weights[ear], 0});
     }
@@ -86,23 +86,24 @@ void make_direct(SourceNode& node, const nuv_tvox_advvirt_model& model, Position
                  float depth, float gain)
 {
     const EarView view = NUV_TVOX_PVT_advvirt_ear_basis(
-        model, model.ear_offset == 0 ? unit_direction(position) : position, {.distance = depth});
+        model, model.ear_offset == 0 ? direction_of(position) : position, {.distance = depth});
     for (unsigned ear = 0; ear < kEars; ++ear) {
         add_ear_response(node.gains[ear], model.ears[ear], view.bases[ear], gain);
     }
     SlotVector& far_ear = node.gains[view.left_is_farther ? 0 : 1];
     for (unsigned bin = 0; bin < head::kPhaseBins; ++bin) {
         far_ear[bin] =
-            far_ear[bin] * head::delay_factor(view.delay, head::bin_frequency(bin)).rounded();
+            far_ear[bin] *
+            head::delay_factor(view.delay, nuv_tvox_bin_centre_frequencies[bin]).rounded();
     }
 }
 
 // Each line of the room stands for one of its corners.
 void make_sends(SourceNode& node, Position position, float gain)
 {
-    const Position direction = unit_direction(position);
-    const std::array<float, 2> front_back = pan(direction.x);
-    const std::array<float, 2> left_right = pan(direction.y);
+    const Direction direction = direction_of(position);
+    const std::array<float, 2> front_back = pan(direction.front);
+    const std::array<float, 2> left_right = pan(direction.left);
     for (unsigned line = 0; line < kRoomLines; ++line) {
         node.sends[line] = gain * front_back[line / 2] * left_right[line % 2];
     }

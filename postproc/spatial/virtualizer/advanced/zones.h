@@ -44,11 +44,13 @@ constexpr nuv_tvox_advvirt_extent make_extent(const RoomGeometry& geometry, floa
 constexpr nuv_tvox_advvirt_extent NUV_TVOX_PVT_advvirt_extent_setup(const RoomGeometry& geometry,
                                                                     float size)
 {
+    constexpr float kHeight = 0.25f;
+    constexpr float kScaledDiagonal = 0.24975f;  // just short of the shortest there is
     const float across = geometry.position[0];
     const float along = geometry.position[1];
     const auto diagonal =
-        static_cast<float>(zep::ct::sqrt(across * across + along * along + 0.0625f));
-    const float scale = 0.24975f / diagonal;
+        static_cast<float>(zep::ct::sqrt(across * across + along * along + kHeight * kHeight));
+    const float scale = kScaledDiagonal / diagonal;
     const float unit_size = scale / 64;
     return unit_size > size ? make_extent(geometry, 1, 64 * size)
                             : make_extent(geometry, size / unit_size, scale);

@@ -36,7 +36,7 @@ constexpr SumDifferenceFilters design_pair(double rate, Placement placement)
 
     SumDifferenceFilters filters{};
     for (unsigned bin = 0; bin < kHybridBands; ++bin) {
-        const double frequency = head::bin_frequency(bin);
+        const double frequency = nuv_tvox_bin_centre_frequencies[bin];
         const head::EarGains gains = head::ear_gains(rate, source, frequency);
         const head::Complex near{gains.left};
         const head::Complex far =

@@ -7,6 +7,14 @@
 #include "postproc/base/rate_config.h"
 #include "zepdec/dsp/types.h"
 
+namespace nuv {
+
+inline constexpr std::array<double, kHybridBands> nuv_tvox_bin_centre_frequencies =
+    zep::ct::table<double, kHybridBands>(
+        [](size_t bin) { return 1.0 * kHybridBandPositions[bin] / kHybridPositionScale; });
+
+}  // namespace nuv
+
 namespace nuv::head {
 
 struct Complex {
@@ -43,11 +51,6 @@ inline constexpr double kSpeedOfSound = 343;  // m/s
 // for one phase to stand for the delay between the ears.
 inline constexpr unsigned kPhaseBins = 20;
 
-constexpr double bin_frequency(size_t bin)
-{
-    return static_cast<double>(kHybridBandPositions[bin]) / kHybridPositionScale;
-}
-
 constexpr double radians(double degrees)
 {
     return degrees * zep::ct::kPi / 180;
@@ -83,7 +86,7 @@ constexpr Paths ear_paths(double rate, double lateral, double frequency)
     return {shadow.direct, shadow.cross * delay_factor(interaural_delay(rate, lateral), frequency)};
 }
 
-// A unit vector.
+// A unit vector, in the precision of the filter designs.
 struct Direction {
     double front;
     double left;

@@ -11,12 +11,14 @@ constexpr unsigned kAllPassSections = 3;
 
 constexpr int32_t kNearestDistance = 4;
 constexpr float kReferenceDistance = 16;
+// A hair above -3 dB, so that the nearest source keeps its level.
+constexpr float kDirectTrim = 0.70762396f;
 
 }  // namespace
 
 size_t NUV_TVOX_PVT_delaynet_query_mem()
 {
-    constexpr size_t kRecordBytes = 141;
+    constexpr size_t kRecordBytes = 141;  // part of the published size
     static_assert(sizeof(nuv_tvox_delay_network) + zep::kBufferSlack <= kRecordBytes);
     size_t bytes = kRecordBytes;
     for (unsigned line = 0; line < kRoomLines; ++line) {
@@ -47,7 +49,7 @@ void set_source_distance(nuv_tvox_delay_network& network, int32_t distance)
     const float relative = static_cast<float>(distance) / kReferenceDistance;
     const float scale = 1 / std::sqrt(relative * relative * kRoomEnergyAtReference * 0.5f + 0.5f);
     network.distance = distance;
-    network.direct_gain = distance == kNearestDistance ? 1.0f : scale * 0.70762396f;
+    network.direct_gain = distance == kNearestDistance ? 1.0f : scale * kDirectTrim;
     network.send_gain = relative * (scale * kMinus3dB);
 }
 
@@ -56,8 +58,8 @@ void diffuse(nuv_tvox_delay_network& network, float coefficient, SlotVector& sen
     const simd::f32v gain = simd::splat(coefficient);
     for (unsigned section = 0; section < kAllPassSections; ++section) {
         // The next section's inputs are this one's outputs.
-        nuv_tvox_ring& inputs = *network.diffuser[section];
-        const nuv_tvox_ring& outputs = *network.diffuser[section + 1];
+        nuv_tvox_block_ring& inputs = *network.diffuser[section];
+        const nuv_tvox_block_ring& outputs = *network.diffuser[section + 1];
         const tqs_cplx* old_input = NUV_TVOX_PVT_ring_read_current(inputs).bands();
         const tqs_cplx* old_output =
             NUV_TVOX_PVT_ring_read_delayed(outputs, outputs.length - inputs.length).bands();

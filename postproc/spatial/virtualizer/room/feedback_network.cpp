@@ -12,7 +12,7 @@ constexpr PerLine<PerLine<float>> kFeedbackMatrix{{
     {-0.395102f, -0.408748f, 0.74657f, -0.345621f},
 }};
 
-const tqs_cplx* written_ago(const nuv_tvox_ring& ring, uint32_t writes)
+const tqs_cplx* written_ago(const nuv_tvox_block_ring& ring, uint32_t writes)
 {
     return NUV_TVOX_PVT_ring_read_delayed(ring, ring.length - writes).bands();
 }
@@ -83,7 +83,7 @@ RoomRings carve_room_rings(zep::Carver& memory, const PerLine<uint32_t>& lengths
 
 void silence_rings(const RoomRings& rings)
 {
-    for (nuv_tvox_ring* ring : rings) silence_ring(*ring);
+    for (nuv_tvox_block_ring* ring : rings) silence_ring(*ring);
 }
 
 }  // namespace nuv

@@ -12,7 +12,7 @@ inline constexpr unsigned kRoomLines = 4;
 template <class T>
 using PerLine = std::array<T, kRoomLines>;
 
-using RoomRings = std::array<nuv_tvox_ring*, kRoomLines>;
+using RoomRings = std::array<nuv_tvox_block_ring*, kRoomLines>;
 
 struct RoomShape {
     PerLine<uint32_t> delays;  // slots, none longer than its ring
@@ -43,7 +43,7 @@ constexpr RoomFilters design_room(const RoomShape& shape, double rate)
 
     RoomFilters room{shape.delays, shape.tap_shift, {}, {}};
     for (unsigned bin = 0; bin < kHybridBands; ++bin) {
-        const double frequency = head::bin_frequency(bin);
+        const double frequency = nuv_tvox_bin_centre_frequencies[bin];
         const double hertz = frequency * rate;
         const double decay_slots = shape.decay_slots / (1 + hertz / kHalfDecayHertz);
         double kept = 0;  // energy, per pass through a line

@@ -17,9 +17,9 @@ constexpr auto kExponents = [] {
     std::array<LowFrequencyExponents, kRateFamilies> exponents{};
     for (size_t family = 0; family < kRateFamilies; ++family) {
         exponents[family] = zep::ct::table<float, kHybridBands>([&](int bin) {
-            const double hertz =
-                std::clamp(zep::ct::round(head::bin_frequency(bin) * kBaseRates[family]),
-                           kFullCorrectionHertz, kNoCorrectionHertz);
+            const double hertz = std::clamp(
+                zep::ct::round(nuv_tvox_bin_centre_frequencies[bin] * kBaseRates[family]),
+                kFullCorrectionHertz, kNoCorrectionHertz);
             return -0.125 * (1 + zep::ct::cos_pi(zep::ct::log10(hertz / kFullCorrectionHertz)));
         });
     }
@@ -121,7 +121,7 @@ nuv_tvox_angle_filter NUV_TVOX_PVT_angle_filter_design(const RateConfig& rate, F
 
     nuv_tvox_angle_filter filter{};
     for (unsigned bin = 0; bin < kHybridBands; ++bin) {
-        const double frequency = head::bin_frequency(bin);
+        const double frequency = nuv_tvox_bin_centre_frequencies[bin];
         head::Paths feeds =
             cancelling_filter(head::ear_paths(rate.base_rate, real_angle, frequency),
                               head::ear_paths(rate.base_rate, virtual_angle, frequency));

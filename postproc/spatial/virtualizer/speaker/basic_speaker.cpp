@@ -52,6 +52,7 @@ void BasicSpeakerVirtualizer::process(Block& block)
                                               block.rate,
                                               {static_cast<int32_t>(speaker_angle), nominal},
                                               &low_frequency_exponents(block.rate), steering);
+        // Each channel now holds some of the other.
         if (signal.is_silent(left) != signal.is_silent(left + 1)) {
             signal.silent &= ~(first_channels(2) << left);
         }
@@ -63,8 +64,9 @@ void BasicSpeakerVirtualizer::process(Block& block)
     widen(kFront, kLeft, params.front_angle, kAhead);
     widen(kSurround, kLeftSurround, params.surround_angle, has_backs ? kHalfSide : kSide);
     if (has_backs) widen(kRearSurround, kLeftBack, params.rear_surround_angle, kSide);
-    if (heights >= 2)
+    if (heights >= 2) {
         widen(kHeight, first_height, params.height_angle, heights == 4 ? kAhead : kSide);
+    }
     if (heights == 4) widen(kRearHeight, first_height + 2, params.rear_height_angle, kSide);
 }
 

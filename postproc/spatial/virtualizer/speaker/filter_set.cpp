@@ -41,7 +41,7 @@ constexpr CrosstalkFilters design_crosstalk(double rate, double degrees, uint32_
     CrosstalkFilters filters{last_band + 1, {}, {}};
     for (unsigned bin = 0; bin < kHybridBands; ++bin) {
         const head::Paths paths =
-            head::ear_paths(rate, head::radians(degrees), head::bin_frequency(bin));
+            head::ear_paths(rate, head::radians(degrees), nuv_tvox_bin_centre_frequencies[bin]);
         const head::Paths heard = (paths * paths.direct.conj()).at_unit_power();
         // A symmetric matrix acts on the sum and on the difference of a pair separately.
         const head::Complex on_sum = regularised_inverse(heard.direct + heard.cross);
