@@ -139,6 +139,11 @@ inline float level_to_gain(float level)
     return NUV_TVOX_PVT_hdr_P2powLP(level, kLog2GainPerLevel);
 }
 
+inline float steps_to_gain(int32_t steps)
+{
+    return level_to_gain(steps_to_level(steps));
+}
+
 // out[i] = 2^(scale * in[i]); may work in place.
 void NUV_TVOX_PVT_gain_ramp(float* out, const float* in, size_t count, float scale);
 

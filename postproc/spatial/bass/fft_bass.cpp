@@ -119,7 +119,7 @@ size_t fft_bass_scratch_size()
 
 void fft_bass_init(State& state, const RateConfig& rate)
 {
-    state.config = &fft_bass_config(rate);
+    state.config = &vbass_fft_tables(rate);
     state.analysis_fft = tqs::select_forward_pair(kBassFftLength);
     state.synthesis_fft = tqs::select_inverse_pair(kBassSynthesisFftLength);
     state.split_fft_8 = tqs::select_inverse_pair(8);

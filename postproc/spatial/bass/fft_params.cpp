@@ -54,7 +54,7 @@ void derive_fft_bass(nuv_tvox_vbass1_params& derived, const RateConfig& rate,
     for (unsigned harmonic = 0; harmonic < kHarmonicOrders; ++harmonic) {
         const int32_t gain = std::clamp(now.overall_gain + now.subgains[harmonic],
                                         kLowestHarmonicGain, kHighestHarmonicGain);
-        derived.harmonic_gains[harmonic] = level_to_gain(steps_to_level(gain));
+        derived.harmonic_gains[harmonic] = steps_to_gain(gain);
     }
     derived.rolloffs = fft_bass_rolloffs(rate, now.slope_gain);
 

@@ -46,40 +46,50 @@ constexpr auto kPhaseRamp = ct::table<tqs_cplx, kHarmonicBins>([](int index) {
     return tqs::phasor(-5.0 * (index + kFirstHarmonicBin) / kBassSynthesisFftLength);
 });
 
-constexpr nuv_tvox_vbass1_config make_config(tqs_cplx input_rotation,
-                                             const BassSynthesisBand& band_0,
-                                             const BassSynthesisBand& band_1)
+// What depends on the filterbank. Rotations are in half turns.
+struct FilterbankFit {
+    double input_rotation;
+    std::array<float, kCrossoverBins> band0_weights;
+    double band0_rotation;
+    std::array<float, kCrossoverBins> band1_weights;
+    double band1_rotation;
+};
+
+constexpr nuv_tvox_vbass1_config make_config(const FilterbankFit& fit)
 {
     return {.window = kWindow,
             .harmonic_norm = {2.0f, 1.6329932f, 1.4142135f},
             .synthesis_window = {0.0480162f, 0.510715f, 0.866122f, 0.850693f, 0.50054f, 0.118604f,
                                  -0.0334597f, 0.00121333f},
             .phase_ramp = kPhaseRamp,
-            .input_rotation = input_rotation,
-            .bands = {band_0, band_1}};
+            .input_rotation = tqs::phasor(fit.input_rotation),
+            .bands = {{{kFirstHarmonicBin, fit.band0_weights, tqs::phasor(fit.band0_rotation)},
+                       {kFirstCrossoverBin, fit.band1_weights, tqs::phasor(fit.band1_rotation)}}}};
 }
 
-constexpr nuv_tvox_vbass1_config kLegacyConfig =
-    make_config(tqs::phasor(-0.75),
-                {kFirstHarmonicBin,
-                 {0.99971f, 1, 0.99894f, 0.99249f, 0.97526f, 0.94148f, 0.88643f, 0.80778f, 0.7067f,
-                  0.58832f, 0.46132f, 0.33649f, 0.22465f, 0.13419f, 0.069219f, 0.028536f},
-                 tqs::phasor(0.75)},
-                {kFirstCrossoverBin,
-                 {0.0063468f, 0.029008f, 0.069842f, 0.13484f, 0.22518f, 0.33685f, 0.46151f, 0.5884f,
-                  0.7067f, 0.80768f, 0.88607f, 0.94047f, 0.97288f, 0.9876f, 0.98983f, 0.98431f},
-                 tqs::phasor(-0.25)});
+constexpr nuv_tvox_vbass1_config kLegacyConfig = make_config({
+    .input_rotation = -0.75,
+    .band0_weights = {0.99971f, 1, 0.99894f, 0.99249f, 0.97526f, 0.94148f, 0.88643f, 0.80778f,
+                      0.7067f, 0.58832f, 0.46132f, 0.33649f, 0.22465f, 0.13419f, 0.069219f,
+                      0.028536f},
+    .band0_rotation = 0.75,
+    .band1_weights = {0.0063468f, 0.029008f, 0.069842f, 0.13484f, 0.22518f, 0.33685f, 0.46151f,
+                      0.5884f, 0.7067f, 0.80768f, 0.88607f, 0.94047f, 0.97288f, 0.9876f, 0.98983f,
+                      0.98431f},
+    .band1_rotation = -0.25,
+});
 
-constexpr nuv_tvox_vbass1_config kPlainConfig =
-    make_config(tqs::phasor(0.75),
-                {kFirstHarmonicBin,
-                 {0.99419f, 0.99428f, 0.99405f, 0.99184f, 0.98415f, 0.96553f, 0.92949f, 0.87067f,
-                  0.78738f, 0.68309f, 0.56581f, 0.44567f, 0.33215f, 0.23268f, 0.15301f, 0.098553f},
-                 tqs::phasor(-0.75)},
-                {kFirstCrossoverBin,
-                 {0.077852f, 0.098553f, 0.15301f, 0.23268f, 0.33215f, 0.44567f, 0.56581f, 0.68309f,
-                  0.78738f, 0.87067f, 0.92949f, 0.96553f, 0.98415f, 0.99184f, 0.99405f, 0.99428f},
-                 tqs::phasor(1)});
+constexpr nuv_tvox_vbass1_config kPlainConfig = make_config({
+    .input_rotation = 0.75,
+    .band0_weights = {0.99419f, 0.99428f, 0.99405f, 0.99184f, 0.98415f, 0.96553f, 0.92949f,
+                      0.87067f, 0.78738f, 0.68309f, 0.56581f, 0.44567f, 0.33215f, 0.23268f,
+                      0.15301f, 0.098553f},
+    .band0_rotation = -0.75,
+    .band1_weights = {0.077852f, 0.098553f, 0.15301f, 0.23268f, 0.33215f, 0.44567f, 0.56581f,
+                      0.68309f, 0.78738f, 0.87067f, 0.92949f, 0.96553f, 0.98415f, 0.99184f,
+                      0.99405f, 0.99428f},
+    .band1_rotation = 1,
+});
 
 constexpr size_t kSlopes = 3;
 constexpr std::array<int, kRateFamilies> kRolloffStartBins{14, 15, 21};
@@ -107,7 +117,7 @@ constexpr auto kRolloffs =
 
 }  // namespace
 
-const nuv_tvox_vbass1_config& fft_bass_config(const RateConfig& rate)
+const nuv_tvox_vbass1_config& vbass_fft_tables(const RateConfig& rate)
 {
     return rate.legacy_filterbank ? kLegacyConfig : kPlainConfig;
 }

@@ -46,7 +46,7 @@ struct nuv_tvox_vbass1_config {
     std::array<BassSynthesisBand, kGeneratedQmfBands> bands;
 };
 
-const nuv_tvox_vbass1_config& fft_bass_config(const RateConfig& rate);
+const nuv_tvox_vbass1_config& vbass_fft_tables(const RateConfig& rate);
 
 // The attenuation of one harmonic order above about 328 Hz.
 struct nuv_tvox_vbass1_rolloff {

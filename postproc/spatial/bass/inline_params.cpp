@@ -29,11 +29,6 @@ constexpr std::array<std::array<float, kHarmonicOrders>, kBassSubBands> kHarmoni
 constexpr auto kMixBandOctaves = zep::ct::table<float, kMixBandCount>(
     [](int band) { return zep::ct::log2(kMixBands[static_cast<size_t>(band)].centre); });
 
-float steps_to_gain(int32_t steps)
-{
-    return level_to_gain(steps_to_level(steps));
-}
-
 void scale_weights(nuv_tvox_vbass2_params& derived, float gain)
 {
     for (SubBandWeights& weights : derived.weights) {

@@ -148,7 +148,7 @@ TEST(FftBass, DesignedTablesMeetTheirFixedValues)
     EXPECT_NEAR(steep_fourth[0], 0.9288, 1e-4);
     EXPECT_NEAR(steep_fourth[7], 0.6201, 1e-4);
 
-    const auto& window = nuv::fft_bass_config(rate).window;
+    const auto& window = nuv::vbass_fft_tables(rate).window;
     EXPECT_FLOAT_EQ(window[43], 1.2882166f);
     EXPECT_TRUE(std::is_sorted(window.begin(), window.begin() + 44));
     EXPECT_TRUE(std::is_sorted(window.rbegin(), window.rend() - 43));
