@@ -18,6 +18,13 @@ constexpr nuv_tvox_init_info default_info()
             12,    NUV_TVOX_PROFILE_FULL};
 }
 
+constexpr nuv_tvox_init_info info_at(uint32_t sample_rate)
+{
+    nuv_tvox_init_info info = default_info();
+    info.sample_rate = sample_rate;
+    return info;
+}
+
 // Planar float audio as the library takes it.
 class PlanarBuffer {
 public:

@@ -71,6 +71,15 @@ Signal scaled(Signal signal, double gain)
     return signal;
 }
 
+Signal low_passed(Signal signal)
+{
+    for (int pole = 0; pole < 3; ++pole) {
+        float state = 0;
+        for (float& sample : signal) sample = state = 0.15f * sample + 0.85f * state;
+    }
+    return signal;
+}
+
 Signal mixed(Signal a, const Signal& b)
 {
     for (size_t i = 0; i < a.size() && i < b.size(); ++i) a[i] += b[i];

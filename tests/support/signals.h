@@ -32,6 +32,8 @@ Signal noise(size_t length, double peak, uint64_t seed = 1);
 Signal babble(size_t length, double amplitude, double rate = 48000);
 Signal impulse(size_t length, size_t position, double height = 1);
 Signal scaled(Signal signal, double gain);
+// Three poles near 1.2 kHz at 48 kHz.
+Signal low_passed(Signal signal);
 // As long as `a`.
 Signal mixed(Signal a, const Signal& b);
 

@@ -169,6 +169,18 @@ TEST(SurroundDecoder, AnOnsetPullsTheAmbienceToTheFrontForAWhile)
     EXPECT_GT(surround_share(0.5, 200), 0.4);
 }
 
+TEST(SurroundDecoder, SmoothsOverTheSameTimesAtEveryRate)
+{
+    for (const uint32_t rate : {48000u, 44100u, 32000u, 88200u}) {
+        const RateConfig& config = test::rate_config(rate);
+        const nuv_tvox_sd_tuning tuning = surround_tuning(config);
+        const double blocks_per_ms = rate / 1000.0 / config.frame_length;
+        EXPECT_NEAR(std::pow(tuning.slow_smoothing.keep, 200 * blocks_per_ms), 0.5, 1e-5);
+        EXPECT_NEAR(std::log(tuning.band_smoothing.front().keep) * 99 * blocks_per_ms, -1, 1e-5);
+        EXPECT_NEAR(std::log(tuning.band_smoothing.back().keep) * 23 * blocks_per_ms, -1, 1e-5);
+    }
+}
+
 TEST(SurroundDecoder, FullAmbienceRingsOnUnlessItsModeChanges)
 {
     for (const bool is_interrupted : {false, true}) {

@@ -60,18 +60,12 @@ TEST(Upmixer, SelectsByInputLayoutOutputModeAndDialogueEnhancer)
 enum class Decoder { surround, ltrt3d };
 
 struct Upmixing : test::Instance {
-    Upmixing(Decoder decoder, OutputMode mode, uint32_t rate = 48000) : Instance(info_at(rate))
+    Upmixing(Decoder decoder, OutputMode mode, uint32_t rate = 48000)
+        : Instance(test::info_at(rate))
     {
         nuv_tvox_regulator_enable_set(*this, 0);
         nuv_tvox_ltrt3d_decoder_enable_set(*this, decoder == Decoder::ltrt3d);
         nuv_tvox_output_mode_set(*this, mode, 0, nullptr);
-    }
-
-    static nuv_tvox_init_info info_at(uint32_t rate)
-    {
-        nuv_tvox_init_info info = test::default_info();
-        info.sample_rate = rate;
-        return info;
     }
 };
 

@@ -30,13 +30,6 @@ struct Virtualized : Instance {
         select(use);
     }
 
-    static nuv_tvox_init_info info_at(uint32_t rate)
-    {
-        nuv_tvox_init_info info = default_info();
-        info.sample_rate = rate;
-        return info;
-    }
-
     void select(Use use)
     {
         nuv_tvox_output_mode_set(*this, use.mode, 0, nullptr);
@@ -78,13 +71,8 @@ TEST(Virtualizers, HeadphonesHearEveryChannelOnItsOwnSide)
                 EXPECT_GT(to_db(rms(ears[near]) / rms(ears[1 - near])), 5);
 
                 // The delay is a matter of the low frequencies.
-                for (Signal& ear : ears) {
-                    for (int pass = 0; pass < 3; ++pass) {
-                        for (size_t n = 1; n < ear.size(); ++n)
-                            ear[n] = 0.15f * ear[n] + 0.85f * ear[n - 1];
-                    }
-                }
-                const size_t lag = find_delay(ears[1 - near], ears[near], 60);
+                const size_t lag =
+                    find_delay(low_passed(ears[1 - near]), low_passed(ears[near]), 60);
                 EXPECT_GE(lag, 10u);
                 EXPECT_LE(lag, 34u);
             }
@@ -203,30 +191,38 @@ TEST(Virtualizers, TheRendererFollowsTheConfigurationOfTheUseItServes)
     EXPECT_NEAR(tail(instance) / default_tail, 0.52, 0.03);
 }
 
+// The left output for uncorrelated stereo noise, with the caller's analysis asking for `amount`.
+Signal steered_output(Virtualized& instance, Use use, double amount)
+{
+    constexpr std::array<int32_t, 2 * 6> matrix{16384, 0, 0, 16384};
+    if (use.mode == NUV_TVOX_MODE_VIRTUAL_5_1) {
+        nuv_tvox_output_mode_set(instance, use.mode, 2, matrix.data());
+    }
+    nuv_tvox_mi_metadata mi{};
+    mi.adaptive_virtualizer_amount = static_cast<int64_t>(amount * 0x7FFFFFFF);
+
+    constexpr size_t kLength = 32768;
+    Channels input = noise_channels(2, kLength, 0.05);
+    Channels output(2, Signal(kLength));
+    for (size_t done = 0; done < kLength; done += 2048) {
+        const PlanarBuffer buffer(input, done);
+        nuv_tvox_prepare(instance, 8, buffer.get(), NUV_TVOX_LAYOUT_2_0, &mi, nullptr, nullptr,
+                         nullptr);
+        instance.process(PlanarBuffer(output, done).get());
+    }
+    return output[0];
+}
+
 TEST(Virtualizers, SteeringBlendsAStereoInputWithItsUnprocessedSelf)
 {
-    const Channels input = noise_channels(2, 4096, 0.05);
-    constexpr std::array<int32_t, 2 * 6> matrix{16384, 0, 0, 16384};
-    const auto render = [&](Use use, bool steers, double amount) {
+    const auto render = [](Use use, bool steers, double amount) {
         Virtualized instance(use);
         // Reaches the virtualizer as stereo; steering would change what an upmixer does.
         nuv_tvox_ltrt3d_decoder_enable_set(instance, 1);
         nuv_tvox_ltrt3d_decoder_mode_set(instance, 0);
         nuv_tvox_system_gain_set(instance, -96);
         nuv_tvox_mi2adaptive_virtualizer_steering_enable_set(instance, steers);
-        if (use.mode == NUV_TVOX_MODE_VIRTUAL_5_1)
-            nuv_tvox_output_mode_set(instance, use.mode, 2, matrix.data());
-        nuv_tvox_mi_metadata mi{};
-        mi.adaptive_virtualizer_amount = static_cast<int64_t>(amount * 0x7FFFFFFF);
-        Channels source = input;
-        Channels output(2, Signal(4096));
-        for (size_t done = 0; done < 4096; done += 2048) {
-            const PlanarBuffer buffer(source, done);
-            nuv_tvox_prepare(instance, 8, buffer.get(), NUV_TVOX_LAYOUT_2_0, &mi, nullptr, nullptr,
-                             nullptr);
-            instance.process(PlanarBuffer(output, done).get());
-        }
-        return output[0];
+        return steered_output(instance, use, amount);
     };
 
     const Signal plain = render({NUV_TVOX_MODE_STEREO, kBasic}, false, 1);
@@ -238,6 +234,34 @@ TEST(Virtualizers, SteeringBlendsAStereoInputWithItsUnprocessedSelf)
             mixed(scaled(render(use, false, 1), 0.25 * gain), scaled(plain, 0.75));
         EXPECT_LT(error_db(render(use, true, 0.25), expected), -60)
             << use.mode << ", " << use.virtualizer;
+    }
+}
+
+TEST(Virtualizers, SteeringSoftensTheUpmixedAmbienceForSomeOfThem)
+{
+    constexpr Use kBasicHeadphones{NUV_TVOX_MODE_HEADPHONE, kBasic};
+    const struct {
+        Use use;
+        bool adaptive, binaural;
+        double blend_gain;
+        bool softens;
+    } cases[] = {
+        {{NUV_TVOX_MODE_HEADPHONE, kAdvanced}, true, false, 0.7501, true},
+        {{NUV_TVOX_MODE_VIRTUAL_5_1, kAdvanced}, true, false, 0.7501, true},
+        {kBasicHeadphones, false, true, 0.8918, true},
+        {kBasicHeadphones, true, true, 0.8918, false},
+        {{NUV_TVOX_MODE_VIRTUAL_5_1, kBasic}, true, false, 1, false},
+    };
+    for (const auto& c : cases) {
+        const auto level = [&](bool steers) {
+            Virtualized instance(c.use);
+            nuv_tvox_surround_decoder_enable_set(instance, 1);
+            nuv_tvox_mi2adaptive_virtualizer_steering_enable_set(instance, steers && c.adaptive);
+            nuv_tvox_mi2virtualizer_binaural_steering_enable_set(instance, steers && c.binaural);
+            return rms(last(steered_output(instance, c.use, 1), 4096));
+        };
+        const double change = to_db(level(true) / level(false) / c.blend_gain);
+        EXPECT_NEAR(change, c.softens ? -1.7 : 0, 0.1) << &c - cases;
     }
 }
 
