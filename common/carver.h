@@ -42,7 +42,7 @@ public:
     {
         static_assert(alignof(T) <= kBufferAlignment && std::is_trivially_destructible_v<T>);
         const size_t offset = round_up(used_, std::max(alignment, alignof(T)));
-        used_ = offset + count * sizeof(T);
+        used_ = offset + count * sizeof(T);  // NOLINT(bugprone-sizeof-expression): also pointers
         if (!live()) return nullptr;
         const size_t lead = -reinterpret_cast<uintptr_t>(start_) % kBufferAlignment;
         return static_cast<T*>(static_cast<void*>(start_ + lead + offset));
