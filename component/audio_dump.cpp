@@ -1,3 +1,5 @@
+// Both classes log under the tag that they were given.
+#define ZEP_LOG_TAG logTag()
 #include "component/audio_dump.h"
 
 #include <cerrno>
@@ -5,9 +7,6 @@
 
 #include "platform/dump_folder.h"
 #include "platform/log_level.h"
-
-// Both classes log under the tag that they were given.
-#define kLogTag logTag()
 
 namespace korva {
 

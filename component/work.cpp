@@ -118,6 +118,8 @@ bool C2SoftZepDec::decodeStep(InputBuffer& input, OutputBlock& output)
         config.nrChans = mNumChannels;
     } else if (!postProcess()) {
         mSignalledError = true;
+        // The record now holds a format that nobody has been told of.
+        mFormatChanged = true;
         ZEP_LOGE("%s signalling ERROR", "process");
         return false;
     }

@@ -99,6 +99,22 @@ TEST_F(ComponentAudio, AnObjectThatMovesFromLeftToRightIsHeardToDoSo)
     EXPECT_GT(balance_db(4), 3);
 }
 
+TEST_F(ComponentAudio, ObjectsAreRenderedOnlyWhereTheyCanBeVirtualized)
+{
+    const Bytes stream = stock_stream("objects", 0.15);
+    for (const auto& [endpoint, isMono, renders] : {std::tuple{"speaker", "1", false},
+                                                    {"headphone", "1", true},
+                                                    {"miracast", "0", false},
+                                                    {"none", "0", false}}) {
+        device.set(endpoint);
+        const ScopedProperty mono(platform::kMonoSpeakerProperty, isMono);
+        log.clear();
+        host::Codec codec = started();
+        EXPECT_GT(rms(play(codec, stream).channel(0)), 0.001) << endpoint;
+        EXPECT_EQ(log.contains("input channel mask 0xC003F"), renders) << endpoint;
+    }
+}
+
 TEST_F(ComponentAudio, PcmDependsNeitherOnHowTheInputIsCutNorOnItsByteOrder)
 {
     const Frames frames = programme_frames({}, 60);

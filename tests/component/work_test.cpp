@@ -64,6 +64,18 @@ TEST_F(ComponentWork, FlushMutesAndThenFadesIn)
     EXPECT_TRUE(play(codec, tail).pcm == expected);
 }
 
+TEST_F(ComponentWork, AFlushHandsBackExactlyTheWorksThatWereNotBegun)
+{
+    host::Codec codec = started();
+    for (const Frame& frame : frames) codec.queue(frame.bytes, 0);
+    C2WorkList flushed;
+    ASSERT_EQ(codec.component().flush_sm(C2Component::FLUSH_COMPONENT, &flushed), C2_OK);
+    for (size_t done = flushed.size(); done < frames.size(); ++done) {
+        EXPECT_EQ(codec.collect().timestampUs, 0);
+    }
+    EXPECT_EQ(run_work(codec, {}, 123).timestampUs, 123);
+}
+
 TEST_F(ComponentWork, EndOfStreamIsPassedOnAndRefusesWorkUntilAFlush)
 {
     host::Codec codec = started();
@@ -87,10 +99,13 @@ TEST_F(ComponentWork, UnsupportedSinkFailsTheWorkAndLatchesUntilAFlush)
     EXPECT_EQ(failed.result, C2_CORRUPTED);
     EXPECT_TRUE(failed.pcm().empty());
 
-    connectHdmi(2);
+    // The first output carries the format even though it is that of the slice that failed.
+    connectHdmi(6);
     EXPECT_EQ(run_work(codec, frames[2].bytes).result, C2_BAD_VALUE);
     flush(codec);
-    EXPECT_EQ(play(codec, tail).pcm.size(), tail.size() * kSliceLength * 2);
+    const Playback recovered = play(codec, tail);
+    EXPECT_EQ(recovered.format, (host::AudioFormat{48000, 6}));
+    EXPECT_EQ(recovered.pcm.size(), tail.size() * kSliceLength * 6);
 }
 
 TEST_F(ComponentWork, ANewSinkLowersTheChannelCountButNeverRaisesIt)
@@ -147,6 +162,14 @@ TEST_F(ComponentWork, BlockFailuresFailOneWorkAndLatchNothing)
         pool.provoke(Fault::none);
         EXPECT_FALSE(play(codec, head).pcm.empty());
     }
+
+    C2WorkList unreadable;
+    C2Work& queued = *unreadable.emplace_back(std::make_unique<C2Work>());
+    queued.worklets.push_back(std::make_unique<C2Worklet>());
+    queued.input.buffers = {
+        C2Buffer::CreateLinearBuffer(C2LinearBlock(8, C2_NOT_FOUND).share(0, 8))};
+    ASSERT_EQ(codec.component().queue_nb(&unreadable), C2_OK);
+    EXPECT_EQ(codec.collect().result, C2_CORRUPTED);
 
     // What fitted the first block is delivered even though no larger one is to be had.
     pool.provoke(Fault::fetch_fails, 73728 + 1);
