@@ -36,6 +36,10 @@ refused "no decodable audio" text.txt out.wav
 refused "refuses korva.output-level=-5" --set korva.output-level=-5 surround.eac3 out.wav
 refused "no parameter volume" --set volume=11 surround.eac3 out.wav
 refused "is not supported" --device hdmi --hdmi-channels 4 surround.eac3 out.wav
+# Neither a slice that is dropped nor its error in the log is what makes this run fail.
+{ head -c 100 surround.eac3 && cat surround.eac3; } >damaged.eac3
+refused "is not supported" --device hdmi --hdmi-channels 4 damaged.eac3 out.wav
+refused "would replace the input" surround.eac3 ./surround.eac3
 refused "No space left" surround.eac3 /dev/full
 refused "unknown option" --loud surround.eac3 out.wav
 

@@ -1,9 +1,12 @@
 // zepdec-host: plays the media codec service, with a file for a source and a WAV file for a sink.
 #include <unistd.h>
 
+#include <algorithm>
+#include <array>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <filesystem>
 #include <mutex>
 #include <stdexcept>
 #include <system_error>
@@ -23,17 +26,22 @@ using Clock = std::chrono::steady_clock;
 // Enough that neither thread has to wait for the other after every work.
 constexpr int kWorksInFlight = 16;
 
-// Unless a log level is asked for, keeps the log off the terminal and remembers its first error,
-// which explains a failure.
+// The decoder's errors are about damaged input, which it gets over.
+constexpr std::array<std::string_view, 2> kTagsOfHarmlessErrors{"zepdec_client_joc", "pym_parser"};
+
+// Unless a log level is asked for, keeps the log off the terminal and remembers the first error
+// that can explain a failure.
 class QuietLog {
 public:
     QuietLog()
     {
         if (property_get_int32(platform::kLogLevelProperty, -1) >= 0) return;
         property_set(platform::kLogLevelProperty, "0");
-        platform::set_log_sink([this](int priority, std::string_view, std::string_view message) {
+        platform::set_log_sink([this](int priority, std::string_view tag, std::string_view text) {
+            if (priority != ANDROID_LOG_ERROR) return;
+            if (std::ranges::count(kTagsOfHarmlessErrors, tag) != 0) return;
             const std::lock_guard lock(mMutex);
-            if (priority == ANDROID_LOG_ERROR && mCause.empty()) mCause = message;
+            if (mCause.empty()) mCause = text;
         });
     }
     ~QuietLog() { platform::set_log_sink({}); }
@@ -76,6 +84,14 @@ auto openInput(const std::string& name)
         name == "-" ? stdin : std::fopen(name.c_str(), "rb"), std::fclose);
     if (!file) throw std::system_error(errno, std::generic_category(), "cannot open " + name);
     return file;
+}
+
+void protectInput(const Options& options)
+{
+    std::error_code noSuchFile;
+    if (std::filesystem::equivalent(options.input, options.output, noSuchFile)) {
+        throw std::runtime_error("the output would replace the input " + options.input);
+    }
 }
 
 void setProperties(const Options& options)
@@ -124,6 +140,7 @@ void decode(const Options& options)
     setProperties(options);
     QuietLog log;
     const auto input = openInput(options.input);
+    protectInput(options);
 
     const CodecLibrary library;
     Codec codec(library);
