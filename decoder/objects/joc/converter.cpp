@@ -7,6 +7,8 @@
 #include "common/carver.h"
 #include "decoder/objects/joc/pcm_channel.h"
 #include "decoder/objects/joc/phase90.h"
+#include "decoder/objects/joc/qmf_channel.h"
+#include "dsp/primitives/measures.h"
 #include "dsp/simd.h"
 #include "zepdec/dsp/qmf.h"
 
@@ -56,6 +58,7 @@ struct InputPath {
     tqs_qmf_analysis_ctx* bank = nullptr;
     SlotRing ring;
     ph90_ctx* phase_filter = nullptr;
+    uint32_t silent_slots = 0;  // that the bank has last taken in a row
 };
 
 struct InputGain {
@@ -167,6 +170,19 @@ void scale_slot(const tqs_buffer& in, uint32_t channel, uint32_t slot, InputGain
     }
 }
 
+// A bed always has eight channels, of which many streams leave most silent. Once a bank holds
+// nothing but silence, more of it changes nothing.
+void analyse(const qmf_converter& converter, InputPath& path, QmfChannel out)
+{
+    constexpr uint32_t kBankSlots = 2 * kPrototypePeriods;
+    const uint32_t slots = converter.config.slots_per_call;
+    const bool is_silent =
+        converter.pcm[0] == 0 && tqs::abs_max(converter.pcm, slots * kSlotSamples) == 0;
+    if (is_silent && path.silent_slots >= kBankSlots) return silence_slots(out, slots);
+    path.silent_slots = is_silent ? path.silent_slots + slots : 0;
+    TQS_CLqmf_analysisL(path.bank, out, converter.pcm);
+}
+
 // One channel's slots of this call.
 void convert_channel(qmf_converter& converter, InputPath& path, const tqs_buffer& in,
                      uint32_t channel, InputGain gain, PhaseTurn turn, uint32_t slot_offset,
@@ -181,7 +197,7 @@ void convert_channel(qmf_converter& converter, InputPath& path, const tqs_buffer
         }
         scale_slot(in, channel, slot_offset + i, gain, slot);
     }
-    TQS_CLqmf_analysisL(path.bank, out, converter.pcm);
+    analyse(converter, path, out);
     if (path.phase_filter != nullptr) {
         zep_omc_int_ph90_qmf_process(*path.phase_filter, out, slots, turn);
     }
@@ -287,7 +303,7 @@ void zep_omc_int_converter_process_lfe(qmf_converter& converter, const tqs_buffe
         if (config.lfe_to_qmf) ring.read(kAlignmentDelay, converter.pcm + i * kSlotSamples);
         scale_slot(in, config.lfe_channel, slot_offset + i, converter.gain, ring.append());
     }
-    if (config.lfe_to_qmf) TQS_CLqmf_analysisL(converter.lfe.bank, qmf_out[0], converter.pcm);
+    if (config.lfe_to_qmf) analyse(converter, converter.lfe, qmf_out[0]);
 }
 
 void zep_omc_int_converter_simple_convert_input(qmf_converter& converter, const tqs_buffer& in,

@@ -96,6 +96,22 @@ TEST(ObjectMode, TheBedHasTheLevelOfChannelModeWithDialogueNormalisedOnce)
     }
 }
 
+TEST(ObjectMode, TheBedRingsOutIntoDigitalSilenceAndStartsAgainFromIt)
+{
+    constexpr size_t kFilterbankDelay = 1217;
+    StreamWriter writer({.kbps = 640});
+    const Spectra silence(kMaxBlocks, std::vector<Spectrum>(2));
+    Spectra burst = silence;
+    burst[2][0].fill(0.002);
+    Frames frames;
+    for (int i = 0; i < 9; ++i) frames.push_back(writer.write(i % 3 == 0 ? burst : silence));
+
+    Client client(kObjectMode);
+    client.play(joined(frames));
+    const Signal left = synthesised(client.channels)[0];
+    EXPECT_LT(match(left, ideal_decode(frames)[0], kFilterbankDelay, 0).residual_db, -50);
+}
+
 TEST(ObjectMode, RendersObjectsUntilTheDownmixIsForced)
 {
     constexpr int kLeftHeight = 6;
