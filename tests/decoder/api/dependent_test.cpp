@@ -1,4 +1,5 @@
 // The channels of a dependent substream on output 0.
+#include "decoder/api/program/dependent_routing.h"
 #include "tests/decoder/api/decoder_rig.h"
 
 namespace test {
@@ -77,6 +78,25 @@ TEST(DependentSubstream, ChannelsGoWhereTheMapAndTheOutputModeSay)
             EXPECT_NEAR(tone_gains(pcm[0])[1], kMinus3dB, 0.002);
             EXPECT_NEAR(tone_gains(pcm[1])[2], 1, 0.002);
         }
+    }
+}
+
+TEST(DependentSubstream, ALayoutWithOnlyOneOfTwoExtraChannelsIsPlayedInPart)
+{
+    omc::bsi_info core{};
+    omc::bsi_info rear_and_top{};
+    core.acmod = 7;
+    rear_and_top.acmod = 6;
+    rear_and_top.nchans = 4;
+    rear_and_top.chanmap = 0x1980;
+    for (const auto& [mode, expected] : {std::pair{21, omc::DependentMode::partial},
+                                         {28, omc::DependentMode::partial},
+                                         {-1, omc::DependentMode::full},
+                                         {19, omc::DependentMode::unused}}) {
+        omc::Output output;
+        output.mode = mode;
+        EXPECT_EQ(zep_omc_int_mapdecbufs(false, output, core, &rear_and_top).mode, expected)
+            << mode;
     }
 }
 

@@ -66,6 +66,38 @@ TEST(Framing, AnUnsupportedHeaderCostsOnlyItsSixBytes)
     }
 }
 
+TEST(Framing, AFrameWhoseMixingDataOverrunTheirLengthPlaysWithAWarning)
+{
+    constexpr size_t kMixdata3eBit = 79;
+    Frames frames = tone_frames({.metadata = {.mixing = MixingData{.dmixscl = 3}}}, 3);
+    Decoder sound(with_outputs({6}));
+    sound.play_to_end(joined(frames));
+
+    flip_bit(frames[1], kMixdata3eBit);
+    renew_crcs(frames[1].bytes);
+    Decoder warned(with_outputs({6}));
+    warned.play_to_end(joined(frames));
+    EXPECT_EQ(warned.input_results, Results{ZEPI_OMC_WARN_HEADER});
+    EXPECT_TRUE(warned.pcm == sound.pcm);
+}
+
+TEST(Framing, WaitsWithoutLosingBytesWhileAllFrameBuffersAreInUse)
+{
+    const Bytes stream = joined(tone_frames({}, 3));
+    Decoder decoder(with_outputs({6}));
+    std::span<const uint8_t> stray = std::span(stream).first(100);
+    decoder.feed(stray, 1);
+
+    int32_t consumed = 0;
+    int32_t complete = 0;
+    EXPECT_EQ(zepi_omc_addbytes(decoder.instance(), stream.data(),
+                                static_cast<int32_t>(stream.size()), 0, &consumed, &complete),
+              ZEPI_OMC_ERR_UNAVAILABLE);
+    zepi_omc_timeslicecomplete(decoder.instance(), 1);
+    decoder.play_to_end(std::span(stream).subspan(consumed));
+    EXPECT_EQ(decoder.slices.size(), 3u);
+}
+
 TEST(Framing, ShortFramesArePackedAndMustKeepTheirLengthWithinASet)
 {
     for (const int blocks : {1, 2, 3}) {

@@ -226,6 +226,20 @@ TEST(EmdfReport, EachSubstreamKeepsThePayloadsThatStillApply)
     EXPECT_EQ(zepi_omc_get_pymora_mdat(narrow.instance(), 3, &record), ZEPI_OMC_ERR_MDAT_EXTRACTOR);
 }
 
+TEST(EmdfReport, RefusesAContainerThatOutgrowsTheRecord)
+{
+    for (const auto& [payload_bytes, expected] : {std::pair{3015, std::tuple(0, 0u, 3065u)},
+                                                  {3016, {1010, 0, 3066}},
+                                                  {3017, {0, ZEPI_OMC_EMDF_FAILED, 0}}}) {
+        const EmdfPayload large{.id = 5, .bytes = Bytes(payload_bytes)};
+        Decoder decoder(with_outputs({6}));
+        decoder.play_to_end(joined(tone_frames(carrying({.kbps = 1024}, {large}), 1)));
+        omc_pymora_mdat record{};
+        const int32_t result = zepi_omc_get_pymora_mdat(decoder.instance(), 0, &record);
+        EXPECT_EQ(std::tuple(result, record.status, record.size), expected);
+    }
+}
+
 TEST(EmdfReport, IsSignedTogetherWithTheOutputIfAsked)
 {
     const auto protection = [](int is_on, int first_tone) {
