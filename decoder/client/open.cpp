@@ -89,8 +89,8 @@ void assign_buffers(ZepdecContext& context, void* output_block)
     ZEP_LOGI("%s NON-JOCD_MODE Buffer assignment", kOpen);
     context.out.outputs = context.outputs.data();
     for (int output = 0; output < context.exec.outputs; ++output) {
-        context.outputs[output] = {0, kClientChannels, TQS_DATA_INT16,
-                                   context.channel_pointers[output].data()};
+        // Planar, so that the decoder can pass over the channels that its layout lacks.
+        context.outputs[output] = {0, 1, TQS_DATA_INT16, context.channel_pointers[output].data()};
     }
     context.channel_pointers[0][0] = output_block;
 }

@@ -1,6 +1,7 @@
 // One step of the client: bytes in, and a time slice out if they complete one.
 #define ZEP_LOG_TAG omc::kClientLogTag
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 #include "common/carver.h"
@@ -75,22 +76,29 @@ void log_output_status(int32_t status, int output)
     }
 }
 
+// Two channels at a time, which is the form that compilers turn into vector code.
 template <size_t kChannels>
-void copy_frames(const int16_t* from, size_t length, int16_t* to)
+void interleave(const tqs_buffer& output, size_t length, int16_t* __restrict to)
 {
+    static_assert(std::endian::native == std::endian::little);
+    std::array<const uint16_t*, kChannels> from;
+    for (size_t position = 0; position < kChannels; ++position) {
+        from[position] = static_cast<const uint16_t*>(output.data[wav2bc_chidmap[position]]);
+    }
     for (size_t i = 0; i < length; ++i) {
-        std::memcpy(to + i * kChannels, from + i * kClientChannels, kChannels * sizeof *to);
+        for (size_t position = 0; position < kChannels; position += 2) {
+            const uint32_t pair = from[position][i] | uint32_t{from[position + 1][i]} << 16;
+            std::memcpy(to + i * kChannels + position, &pair, sizeof pair);
+        }
     }
 }
 
-// The decoder's frames have eight channels, of which the caller's are the first 2, 6 or 8.
+// The decoder's output has eight channels, of which the caller's are the first 2, 6 or 8.
 void interleave(const tqs_buffer& output, int channels, size_t length, int16_t* to)
 {
-    static_assert(std::ranges::is_sorted(wav2bc_chidmap));
-    const auto* from = static_cast<const int16_t*>(output.data[wav2bc_chidmap.front()]);
-    if (channels == 2) return copy_frames<2>(from, length, to);
-    if (channels == 6) return copy_frames<6>(from, length, to);
-    copy_frames<kClientChannels>(from, length, to);
+    if (channels == 2) return interleave<2>(output, length, to);
+    if (channels == 6) return interleave<6>(output, length, to);
+    interleave<kClientChannels>(output, length, to);
 }
 
 int processomcoutput(const ZepdecContext& context, int16_t* pcm)
@@ -113,7 +121,8 @@ void deliver_pcm(const ZepdecContext& context, ZepdecConfig& config)
     if (processomcoutput(context, config.outputBuffer) != 0) {
         std::fill_n(config.outputBuffer, config.nrChans * config.frameLengthSamplesPerChannel, 0);
     }
-    std::memset(tqs_align32(config.outputMem), 0, context.sizes.outputBuffers);
+    // The block is sized for floats; the decoder leaves the half that 16 bits do not need at zero.
+    std::memset(tqs_align32(config.outputMem), 0, context.sizes.outputBuffers / 2);
 }
 
 // A bed counts as the smallest of stereo, 5.1 and 7.1 that has its channels in their places.

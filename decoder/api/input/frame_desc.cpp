@@ -17,6 +17,8 @@ void replace_reference(Item*& held, Item* item, omc_mem_pool<Item>& pool)
 void zep_omc_int_frmd_release(omc_frame_desc& desc, FramePools& pools)
 {
     desc.state = kFrameUnchecked;
+    desc.coherent = true;
+    desc.done = false;
     replace_reference<FrameBuffer>(desc.buffer, nullptr, pools.buffers);
     replace_reference<fmi_frame>(desc.reader, nullptr, pools.readers);
 }

@@ -158,7 +158,6 @@ void zep_omc_int_tsid_tsinit(tsid_ctx& tsid)
     tsid.quick_state = QuickState::slice_started;
     tsid.state = SliceState::collecting;
     tsid.invalid = false;
-    for_each_slot(tsid.grid, [](omc_frame_desc& slot) { slot.done = false; });
     if (!zep_omc_int_frmd_ispresent(tsid.next)) return;
 
     keep(tsid.first_frame(), tsid.next, *tsid.pools);
@@ -224,8 +223,9 @@ void zep_omc_int_tsid_validate(tsid_ctx& tsid, const omc_frame_desc& reference)
         if (tsid.continuation) tsid.ref_blocks = blocks;
         if (blocks != tsid.ref_blocks) return zep_omc_int_tsid_invalidate(tsid);
     }
-    for_each_slot(tsid.grid,
-                  [&](omc_frame_desc& slot) { zep_omc_int_frmd_checkcoherence(reference, slot); });
+    for_each_slot(tsid.grid, [&](omc_frame_desc& slot) {
+        if (zep_omc_int_frmd_ispresent(slot)) zep_omc_int_frmd_checkcoherence(reference, slot);
+    });
 }
 
 void zep_omc_int_tsid_updatestatus(std::span<tsid_ctx> inputs)

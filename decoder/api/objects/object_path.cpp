@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstring>
 #include <utility>
 
 #include "decoder/api/output/channel_map.h"
@@ -140,8 +141,10 @@ void attach_qmf_output(ObjectPath& path, void* block)
 {
     zep::Carver memory(block);
     tqs_cplx*** channels = lay_out_qmf_output(memory, path.output_channels());
-    for (uint32_t ch = 0; ch < path.output_channels(); ++ch)
-        silence_slots(channels[ch], kFrameSlots);
+    for (uint32_t ch = 0; ch < path.output_channels(); ++ch) {
+        // The slots of a channel follow one another.
+        std::memset(channels[ch][0], 0, sizeof(tqs_cplx) * kQmfBands * kFrameSlots);
+    }
     path.decoder.state->qmf_output = channels;
 }
 
@@ -151,7 +154,7 @@ bool zep_omc_int_joc_dec_process(ObjectPath& path, const ObjectFrame& frame, omc
     jocd_state& state = *decoder.state;
     const auto blocks = static_cast<int>(out.blocks);
     queue_gains(path, frame.gain_source, blocks);
-    zep_omc_int_set_tqs_buffer_from_bfd(state.bed, frame.bed);
+    describe_channels(state.bed, frame.bed);
 
     const Verdict verdict = judge(frame, decoder.bypass);
     tqs_buffer bed = state.bed;

@@ -31,7 +31,7 @@ void attach_pcm_output(ObjectPath& path, float* block, bool is_planar);
 void attach_qmf_output(ObjectPath& path, void* block);
 
 struct ObjectFrame {
-    const omc_chan_desc& bed;
+    const omc_chan_desc& bed;  // within full scale
     const bsi_info& bsi;
     const bsi_info* dependent;   // if the bed has its channels
     const bed_ctx& gain_source;  // has worked out the DRC gains without applying them

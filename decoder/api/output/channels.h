@@ -24,6 +24,8 @@ struct omc_chan_desc {
     int channels = 0;
     int samples = 0;  // that each channel has room for
     int stride = 1;   // 1 when they are planar, else their number
+    // That many of the last channels hold only zeros, and so does all that is delayed for them.
+    int silent_channels = 0;
 
     bool is_planar() const { return stride == 1; }
     size_t size() const { return static_cast<size_t>(channels) * samples; }
@@ -33,6 +35,11 @@ struct omc_chan_desc {
     }
     float& at(int index, int sample) const { return channel(index)[ptrdiff_t{sample} * stride]; }
 
+    // Without the silent channels, where they lie apart from the others.
+    omc_chan_desc sounding() const
+    {
+        return {data, channels - (is_planar() ? silent_channels : 0), samples, stride};
+    }
     std::array<float*, kMaxOutputChannels> channel_pointers() const;
 };
 

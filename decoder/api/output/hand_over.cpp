@@ -42,18 +42,24 @@ void zep_omc_int_init_pt_outparams(omc_out_params& out)
     }
 }
 
-void zep_omc_int_set_tqs_buffer_from_bfd(tqs_buffer& descriptor, const omc_chan_desc& pcm)
+void describe_channels(tqs_buffer& descriptor, const omc_chan_desc& pcm)
 {
     descriptor.channel_count = pcm.channels;
     descriptor.stride = pcm.stride;
+    if (is_sample_type(descriptor.data_type)) point_channels(descriptor, pcm.data, pcm.samples);
+}
+
+void zep_omc_int_set_tqs_buffer_from_bfd(tqs_buffer& descriptor, const omc_chan_desc& pcm)
+{
+    describe_channels(descriptor, pcm);
     const uint32_t type = descriptor.data_type;
-    if (!is_sample_type(type)) return;
-    point_channels(descriptor, pcm.data, pcm.samples);
-    if (type == TQS_DATA_NATIVE || type == TQS_DATA_FLOAT) {
-        clip_samples(pcm.data, pcm.size());
-    } else {
-        convert_samples(pcm.data, pcm.data, pcm.size(), type, Rounding::truncated);
-    }
+    const size_t count = pcm.sounding().size();
+    if (type == TQS_DATA_NATIVE || type == TQS_DATA_FLOAT) return clip_samples(pcm.data, count);
+
+    convert_samples(pcm.data, pcm.data, count, type, Rounding::truncated);
+    // At half the size, the silent channels begin where the second half of the floats was.
+    if (type == TQS_DATA_INT16 && pcm.is_planar())
+        std::fill_n(pcm.data + count / 2, count / 2, 0.0f);
 }
 
 void zep_omc_int_handleinvalidtimeslice(const omc_chan_desc& pcm, int output, omc_out_params& out,

@@ -31,7 +31,7 @@ constexpr bool is_limiting(int drc_mode)
 
 struct Pass {
     LimiterStage& stage;
-    const omc_chan_desc& pcm;
+    omc_chan_desc pcm;
     int length;
     int sample_rate;
 
@@ -104,9 +104,11 @@ bool run_limiter(qvlim_ctx& limiter, const omc_chan_desc& pcm, int length, int s
 void zep_omc_int_apply_output_limiter(LimiterStage& stage, const omc_chan_desc& pcm, int length,
                                       int sample_rate, int drc_mode, int previous_drc_mode)
 {
-    const Pass pass{stage, pcm, length, sample_rate};
+    // The path that has rested may hold old samples in any channel.
+    const bool changes_path = is_limiting(drc_mode) != is_limiting(previous_drc_mode);
+    const Pass pass{stage, changes_path ? pcm : pcm.sounding(), length, sample_rate};
     if (is_limiting(drc_mode) && is_limiting(previous_drc_mode)) {
-        pass.limit(pcm, length, drc_mode);
+        pass.limit(pass.pcm, length, drc_mode);
     } else if (is_limiting(drc_mode)) {
         pass.enter_limiter(drc_mode);
     } else if (is_limiting(previous_drc_mode)) {

@@ -6,6 +6,7 @@
 #include "decoder/api/output/channel_map.h"
 #include "decoder/api/program/channel_remap.h"
 #include "decoder/api/program/dependent_routing.h"
+#include "decoder/core/pcm/sample_conversion.h"
 
 namespace omc {
 namespace {
@@ -145,7 +146,10 @@ private:
         BinArray<float> tail;
         zep_omc_int_woad_decode(silence.data(), output_.overlap[slot].data(), tail.data());
         if (length() == 0) return;
-        for (int i = 0; i < kBlockBins; ++i) sample(slot, i) = kToFullScale * tail[i];
+        for (float& value : tail) value *= kToFullScale;
+        // A bed meets no limiter, and the back ends have clipped all the rest of it.
+        if (for_objects_) clip_samples(tail.data(), tail.size());
+        for (int i = 0; i < kBlockBins; ++i) sample(slot, i) = tail[i];
     }
 
     void report_lfe2(int slot)

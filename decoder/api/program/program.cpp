@@ -1,10 +1,32 @@
 #include "decoder/api/program/program.h"
 
+#include <algorithm>
+
 #include "decoder/api/output/channel_map.h"
 #include "decoder/api/output/hand_over.h"
 #include "decoder/core/frame/result_codes.h"
 
 namespace omc {
+namespace {
+
+// The channels up to the last one that the output's layout can have.
+int width_of_layout(const Output& output)
+{
+    if (uses_dependent_substream(output.mode)) return kMaxOutputChannels;
+    const bool is_stereo =
+        output.mode == ZEPI_OMC_OUTMODE_LT_RT || output.mode == ZEPI_OMC_OUTMODE_2_0;
+    return is_stereo && !output.lfe_on ? 2 : kSlotCount;
+}
+
+// The channels of the last slice's layout are still in the limiter stage's delay.
+void mark_silent_channels(Output& output)
+{
+    const int width = width_of_layout(output);
+    output.pcm.silent_channels = output.pcm.channels - std::max(width, output.last_width);
+    output.last_width = width;
+}
+
+}  // namespace
 
 void Program::decode() const
 {
@@ -26,6 +48,7 @@ void Program::limit_outputs() const
     for (Output& output : outputs) {
         bed_ctx& bed = *output.bed;
         if (output.limiter_stage.limiter == nullptr || bed.blocks_out == 0) continue;
+        mark_silent_channels(output);
         zep_omc_int_apply_output_limiter(output.limiter_stage, output.pcm,
                                          bed.blocks_out * kBlockBins, stream.bsi().sample_rate(),
                                          bed.controls.drc.mode, bed.previous_drc_mode);

@@ -23,9 +23,9 @@ uint32_t data_rate(const omc_frame_mdat& frame)
            1000;
 }
 
+// `frame` starts out as zeros.
 void zep_omc_int_extract_frm_mdat(const omc_frame_desc& desc, omc_frame_mdat& frame)
 {
-    frame = {};
     frame.frm_present = zep_omc_int_frmd_ispresent(desc);
     frame.state = desc.state;
     frame.frm_id = desc.frame_id;
@@ -53,7 +53,6 @@ void sum_up_program(omc_program_mdat& program, omc_frame_mdat**& list)
 {
     const omc_frame_mdat& independent = program.frames[kIndependentSlot];
     program.present = independent.frm_present;
-    program.chanmap = program.data_rate = program.num_dependent = 0;
     if (program.present == 0) return;
 
     for (omc_frame_mdat& frame : program.frames) {
@@ -71,14 +70,12 @@ void sum_up_program(omc_program_mdat& program, omc_frame_mdat**& list)
 
 void zep_omc_int_derive_mdat_aggregates(omc_timeslice_mdat& slice)
 {
-    slice.data_rate = slice.num_programs = 0;
     omc_frame_mdat** list = slice.frames;
     for (omc_program_mdat& program : slice.programs) {
         sum_up_program(program, list);
         slice.data_rate += program.data_rate;
         slice.num_programs += program.present;
     }
-    std::fill(list, std::end(slice.frames), nullptr);
 }
 
 }  // namespace
@@ -94,6 +91,7 @@ int32_t zepi_omc_gettimeslice_mdat(const omc_ctx* instance, int32_t input,
     if (tsid.state == SliceState::idle) return ZEPI_OMC_ERR_MDAT_NOT_KEPT;
     if (tsid.state == SliceState::collecting) return ZEPI_OMC_ERR_MDAT_COLLECTING;
 
+    *record = {};
     for (int program = 0; program < ZEPI_OMC_MAX_PROGRAMS; ++program) {
         for (int slot = 0; slot < ZEPI_OMC_FRAMES_PER_PROGRAM; ++slot) {
             zep_omc_int_extract_frm_mdat(tsid.grid[program][slot],

@@ -42,6 +42,7 @@ struct Output {
     // As applied.
     int mode = ZEPI_OMC_OUTMODE_LT_RT;
     bool lfe_on = false;
+    int last_width = 0;  // the channels that the layout of the last slice reached
 
     // By slot. On output 0 each goes to whichever back end plays its slot.
     alignas(zep::kBufferAlignment)

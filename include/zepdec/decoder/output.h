@@ -134,7 +134,8 @@ struct omc_out_params {
     // 6. data[0] of the first descriptor is the output block, which all outputs share, and its
     // stride makes them all planar (1) or interleaved (any other value). A written descriptor gets
     // its channel count, stride and pointers. The order is L R C LFE Ls Rs, then the two channels
-    // from the dependent substream; channels that the output mode lacks are silent.
+    // from the dependent substream; channels that the output mode lacks are silent. Behind
+    // planar 16-bit channels, the rest of the room that the output takes as floats is zero.
     tqs_buffer* outputs;
     // Process modes 1 and 2: data[0] is the AC-3 buffer. AC-3 input passes through unchanged.
     tqs_buffer* ac3_buffer;

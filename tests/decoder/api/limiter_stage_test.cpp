@@ -62,6 +62,36 @@ TEST(LimiterStage, HoldsPeaksAtFullScaleAndMode7ClipsWithoutDelay)
     EXPECT_LT(max_difference(through_stage(input, {7, 7, 7, 7}, true), clipped), 1e-6);
 }
 
+// Only planar outputs pass over the channels that their layout lacks.
+TEST(LimiterStage, PlanarAndInterleavedOutputsAgreeThroughChangesOfLayoutAndMode)
+{
+    StreamConfig core = kStream5_1;
+    StreamConfig rear = dependent_stream(0x1A00, 6);
+    core.blocks = rear.blocks = 1;
+    core.kbps = rear.kbps = 3072;
+    const Frames cores = tone_frames(core, 300);
+    const Frames rears = tone_frames(rear, 300, 6);
+    const auto decode = [&](uint32_t data_type, bool is_planar) {
+        constexpr std::array kOutputModes{-1, 0, 1, 2, 2, 7, 21};
+        Decoder decoder(with_outputs({8}));
+        decoder.set_format(data_type, is_planar);
+        Random random(3);
+        const auto now_and_then = [&](int id, int value) {
+            if (random.between(0, 5) == 0) decoder.set_output(0, id, value);
+        };
+        for (size_t i = 0; i < cores.size(); ++i) {
+            now_and_then(ZEPI_OMC_OUTCTL_OUTMODE_ID, kOutputModes[random.between(0, 6)]);
+            now_and_then(ZEPI_OMC_OUTCTL_OUTLFEON_ID, random.between(0, 2) == 0);
+            now_and_then(ZEPI_OMC_OUTCTL_DRCMODE_ID, random.between(0, 7));
+            decoder.play(joined({cores[i], rears[i]}));
+        }
+        return decoder.pcm[0];
+    };
+    for (const uint32_t data_type : {TQS_DATA_INT16, TQS_DATA_FLOAT}) {
+        EXPECT_TRUE(decode(data_type, true) == decode(data_type, false)) << data_type;
+    }
+}
+
 TEST(LimiterStage, RunsOnEveryChannelOfAnOutput)
 {
     const Bytes stream =

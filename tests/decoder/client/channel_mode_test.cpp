@@ -51,6 +51,17 @@ TEST(Client, TellsWhatEachStepCameTo)
     EXPECT_EQ(client.step(bytes), ZEPDEC_INCOMPLETE_FRAME);
 }
 
+TEST(Client, LogsAFrameThatCannotBeDecodedAndPlaysItsConcealment)
+{
+    Frames frames = tone_frames({}, 4);
+    std::fill(frames[2].bytes.begin() + 16, frames[2].bytes.end(), 0xFF);
+    renew_crcs(frames[2].bytes);
+    Client client(2);
+    client.play(joined(frames));
+    EXPECT_TRUE(client.log.contains("Error code 1010 returned in audio program 0"));
+    EXPECT_GT(rms(after(client.channels[0], 2 * kSliceLength + 512)), 0.01);
+}
+
 TEST(ChannelMode, MatchesAnIdealDecoderWithinOneBit)
 {
     constexpr int kCodedChannelOf[]{0, 2, 1, 5, 3, 4};
@@ -97,6 +108,8 @@ TEST(ChannelMode, ChoosesItsLayoutByTheStreamAndTheLimit)
         client.play(it.stream);
         EXPECT_EQ(tones_of(client.channels), it.tones) << &it - cases;
         EXPECT_GT(rms(Samples(client.channels.back()).first(kSliceLength)), 0.01);
+        const auto* block = static_cast<const uint32_t*>(tqs_align32(client.config.outputMem));
+        EXPECT_EQ(std::count(block, block + 8 * kSliceLength, 0), 8 * kSliceLength);
     }
 }
 
