@@ -46,7 +46,10 @@ void show_budget(Block& block)
 {
     const GainBudget& budget = block.budget;
     const float calibration = budget.boost - budget.volmax_boost;
-    show_gains(block, budget.total - calibration, StepRounding::down);
+    // Ahead of the virtualizers, the volume block has shown the attenuation as part of its gains.
+    const bool is_attenuation_shown = block.plan.volume_mode == VolumeMode::early;
+    const float unshown = is_attenuation_shown ? std::max(budget.total, 0.0f) : budget.total;
+    show_gains(block, unshown - calibration, StepRounding::down);
     const float offset = (budget.remaining + kFullScaleReading) - (calibration + kFullScaleLevel);
     add_to(block.visualiser.levels, uniform_bands(offset));
 }

@@ -34,7 +34,7 @@ bool can_steer_leveler(const Block& block);
 
 // Returns the gains for `levels`. They include the attenuation of the block's budget, which is
 // booked as applied; the gain up to the out target is added to what remains of it. The centre
-// group's gains go to the visualiser.
+// group's gains, attenuation included, go to the visualiser.
 VolumeResult NUV_TVOX_PVT_volume_process(VolumeBlock& volume, Block& block,
                                          const nuv_tvox_band_levels& levels);
 

@@ -230,6 +230,19 @@ TEST(BassDrc, GivesAllChannelsTheLowestGainOfItsCurveWhateverTheVolume)
     EXPECT_NEAR(gain_after(0.0801, -5, 0), -9 + 7.5 / 16, 0.02);
 }
 
+TEST(Visualiser, ShowsTheSystemGainOnceWithOrWithoutTheVolumeBlock)
+{
+    for (const bool has_volume_block : {false, true}) {
+        for (const int32_t gain : {-80, 80}) {
+            Chain chain;
+            if (has_volume_block) enable_idle_volume_block(chain);
+            nuv_tvox_system_gain_set(chain, gain);
+            chain.response(1000);
+            EXPECT_NEAR(chain.display().gains[7], gain, 1) << has_volume_block;
+        }
+    }
+}
+
 TEST(Visualiser, ShowsLevelsFromFullScaleAt36DbAndLetsThemFallSlowly)
 {
     Chain chain;
