@@ -23,8 +23,8 @@ void Ducking::listen(const DialogueBands& centre, const BandVector& dialogue_lev
 
     const BandMask is_heard =
         (centre.thresholds < centre.levels) & (centre.levels > db_to_level(-75));
-    has_dialogue_ =
-        sum(select(is_heard, 1, 0), centre.count) > static_cast<float>(centre.count / 4);
+    const auto heard_bands = static_cast<unsigned>(sum(select(is_heard, 1, 0), centre.count));
+    has_dialogue_ = heard_bands > centre.count / 4;
 }
 
 BandVector Ducking::gains(unsigned group, const BandVector& levels, const DialogueBands& centre,

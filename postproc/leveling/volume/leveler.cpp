@@ -26,7 +26,8 @@ Goals read_curve(const LevelerSettings& settings, const Loudness& now, const Lou
     const BandVector inputs = clamp(usual - slow.bands + now.bands, -kAlmostOne, kAlmostOne);
     const BandVector bands = per_quad([&](Quad input) { return curve.gain(input); }, inputs);
 
-    // No band goes beyond what the group as a whole gets now, or got when it was quieter.
+    // No band goes beyond what the group as a whole gets now, or got when it was quieter. Both
+    // limits are read as for the programme, or those of a weak group would cross.
     const float quieter = std::min(slow.total, smoothed_loudness);
     const float present = broadband_gain(now.total);
     const float past = broadband_gain(quieter);
@@ -68,7 +69,7 @@ PerVolumeGroup<Goals> find_goals(const State& state, const LevelerSettings& sett
                                  const VolumeAnalysis& analysis,
                                  const PerVolumeGroup<Loudness>& slow, unsigned band_count)
 {
-    constexpr float kLargestGain = 2 * kLoudnessPerDoubling;
+    constexpr float kLargestBoostGoal = 2 * kLoudnessPerDoubling;
     const unsigned last = analysis.last;
     const float loudness = analysis.loudness[last].total;
 
@@ -86,15 +87,16 @@ PerVolumeGroup<Goals> find_goals(const State& state, const LevelerSettings& sett
     for (unsigned group = 0; group <= last; ++group) {
         Goals& goal = goals[group];
         goal.bands = clamp(share * (min(goal.bands, ceiling) + settings.programme_gain),
-                           -kAlmostOne, kLargestGain);
+                           -kAlmostOne, kLargestBoostGoal);
         goal.broadband =
             std::clamp(share * (std::min(goal.broadband, ceiling) + settings.programme_gain),
-                       -kAlmostOne, kLargestGain);
+                       -kAlmostOne, kLargestBoostGoal);
     }
     return goals;
 }
 
-// A release waits for an event to hide it.
+// A release waits for an event to hide it. `goal` is the whole programme's broadband gain to be,
+// with the programme gain in it as in the smoothed gain.
 ReleaseControl control_release(State& state, const LevelerParams& params,
                                const nuv_tvox_leveler_time_coefs& coefs,
                                const VolumeAnalysis& analysis, float slow_loudness, float goal)

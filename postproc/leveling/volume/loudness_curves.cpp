@@ -2,6 +2,7 @@
 
 #include <limits>
 
+#include "common/const_math.h"
 #include "postproc/leveling/volume/loudness_points.h"
 
 namespace nuv {
@@ -21,7 +22,7 @@ struct Curve {
 constexpr Curve make_curve(size_t index)
 {
     const auto& points = kCurvePoints[index];
-    const auto last = static_cast<size_t>((1 - kCurveBases[index]) / kCurveStep + 0.5f);
+    const auto last = static_cast<size_t>(zep::ct::round((1 - kCurveBases[index]) / kCurveStep));
     Curve curve{};
     curve.search_keys.fill(std::numeric_limits<float>::max());
     for (size_t i = 0; i < last; ++i) {

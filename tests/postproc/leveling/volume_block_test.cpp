@@ -66,15 +66,21 @@ TEST(Leveler, BringsProgrammes40DbApartWithin10DbAtEveryRate)
 
 TEST(Leveler, TheAmountSetsTheRatioAndTheCompressorSwitchAllowsCuts)
 {
-    const auto gain = [](int amount, bool compressor, double level) {
+    const auto cut = [](int amount, bool compressor) {
         VolumeRig rig;
         rig.params.volume.leveler_amount = amount;
         rig.params.volume.leveler_compressor_enable = compressor;
-        return rig.settle_on(level)[kMidBand];
+        return -rig.settle_on(-15)[kMidBand];
     };
-    const double excess = -gain(10, true, -15);
-    EXPECT_NEAR(-gain(0, true, -15) / excess, 0.65, 0.15);
-    EXPECT_NEAR(gain(7, false, -15), -0.75, 0.1);
+    // Amount 0 is 2:1 twice over: the programme gain takes half of the excess, and the compressor
+    // half of what that leaves. Each counts from the middle of its knee.
+    constexpr double kPrimaryKneeDb = 2.0;
+    constexpr double kSecondaryKneeDb = 5.1;
+    const double excess = cut(10, true);
+    const double programme_cut = (excess - kPrimaryKneeDb) / 2;
+    const double compressor_cut = (excess - programme_cut - kSecondaryKneeDb) / 2;
+    EXPECT_NEAR(cut(0, true), programme_cut + compressor_cut, 0.5);
+    EXPECT_NEAR(cut(7, false), 0.75, 0.1);
 }
 
 TEST(Leveler, ASteadySoundIsNotPulledUp)
