@@ -10,6 +10,7 @@ using Config = nuv_tvox_mi_config;
 constexpr uint32_t kMaxWindowFrames = 48;
 constexpr uint32_t kSpectrumBins = 512;
 
+// Budgets in bytes, on which callers' allocations rely.
 struct AnalyserNeeds {
     uint64_t persistent;
     uint64_t scratch;
@@ -83,25 +84,33 @@ MiConfigError check_profile(const Config& config)
 
 uint64_t persistent_size(const Config& config)
 {
-    uint64_t bytes = 3140 + 4758;
+    constexpr uint64_t kFixedRecords = 7898;
+    constexpr uint64_t kSpectrumInputStage = 6239;
+    constexpr uint64_t kHybridInputStage = 1085;
+    constexpr uint64_t kBinauralCapture = 34503;
+    const uint64_t frame_record = config.band_count == kSpectrumBins ? 806 : 263;
+
+    uint64_t bytes = kFixedRecords + frame_record + sizeof(float) * config.band_count;
     for (size_t i = 0; i < kMiAnalysers; ++i) {
         if (config.analysers[i] != 0) bytes += kAnalyserNeeds[i].persistent;
     }
-    bytes += sizeof(float) * config.band_count + (config.band_count == kSpectrumBins ? 806 : 263);
-    if (config.input_mode == Config::kSpectrumInput) return bytes + 1119 + 5120;
-    return bytes + 1085 + (config.binaural_enable != 0 ? 34503 : 0);
+    if (config.input_mode == Config::kSpectrumInput) return bytes + kSpectrumInputStage;
+    return bytes + kHybridInputStage + (config.binaural_enable != 0 ? kBinauralCapture : 0);
 }
 
 uint64_t scratch_size(const Config& config)
 {
+    constexpr uint64_t kSlotViews = 548;
+    constexpr uint64_t kLongWindowWork = 2694;
+
     const uint64_t bins =
         config.input_mode == Config::kSpectrumInput ? 2 * kSpectrumBins : kHybridBands;
     uint64_t largest = ((16 * bins + 48) | 62) + 4 * bins + 31;
-    if (config.long_window_enable != 0) largest = std::max<uint64_t>(largest, 2694);
+    if (config.long_window_enable != 0) largest = std::max(largest, kLongWindowWork);
     for (size_t i = 0; i < kMiAnalysers; ++i) {
         if (config.analysers[i] != 0) largest = std::max(largest, kAnalyserNeeds[i].scratch);
     }
-    return 548 + largest;
+    return kSlotViews + largest;
 }
 
 }  // namespace

@@ -161,8 +161,8 @@ nuv::nuv_tvox_mi_class_model boost(const Dataset& data, unsigned positive_kinds,
     }
 
     // The first feature is never far below 0, so this term is a constant.
-    model.terms[0] = {0, nuv::kMiWidestClip, 1, rounded((intercept + bias / 8) / odds_per_weight),
-                      -1};
+    const double constant = (intercept - model.bias_log_odds()) / odds_per_weight;
+    model.terms[0] = {0, nuv::kMiWidestClip, 1, rounded(constant), -1};
     return model;
 }
 

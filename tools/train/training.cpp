@@ -110,20 +110,22 @@ Dataset collect(const Corpus& corpus, uint32_t rate, size_t runs,
                 std::vector<Example> (*hear)(ClipMaker&, Listener&),
                 std::span<const nuv::feature::Range> ranges)
 {
+    auto heard_by_run = in_parallel(runs, [&](size_t run) {
+        ClipMaker maker(corpus, rate, kSeed << 32 | run, true);
+        Listener listener(rate, run);
+        return hear(maker, listener);
+    });
     std::vector<Example> examples;
-    for (auto& heard : in_parallel(runs, [&](size_t run) {
-             ClipMaker maker(corpus, rate, kSeed << 32 | run, true);
-             Listener listener(rate, run);
-             return hear(maker, listener);
-         })) {
+    for (std::vector<Example>& heard : heard_by_run) {
         std::move(heard.begin(), heard.end(), std::back_inserter(examples));
     }
     std::clog << rate << " Hz: " << examples.size() << " windows\n";
 
     std::vector<uint16_t> features;
     for (const nuv::feature::Range& range : ranges) {
-        for (size_t i = range.first; i < range.end; ++i)
+        for (size_t i = range.first; i < range.end; ++i) {
             features.push_back(static_cast<uint16_t>(i));
+        }
     }
     return Dataset(examples, features);
 }
@@ -147,8 +149,9 @@ Models train_family(const Corpus& corpus, size_t family)
         return boost(target.model == MiModel::binaural ? stereo : main, target.positive_kinds,
                      kSlope, models[static_cast<size_t>(target.model)].bias, kSeed + i);
     });
-    for (size_t i = 0; i < kTargets.size(); ++i)
+    for (size_t i = 0; i < kTargets.size(); ++i) {
         models[static_cast<size_t>(kTargets[i].model)] = trained[i];
+    }
     return models;
 }
 

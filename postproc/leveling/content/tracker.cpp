@@ -32,8 +32,9 @@ constexpr int kIdle = -1;
 // The clearer the score, the shorter the hold.
 int hold_blocks(float score, float hold)
 {
-    const float share = std::abs(kUndecided - score) * -hold + hold;
-    return std::min(static_cast<int>(std::floor(share * 32768)), 32767) >> 3;
+    constexpr int kBlocksPerHoldUnit = 4096;
+    const float units = hold - std::abs(kUndecided - score) * hold;
+    return std::min(static_cast<int>(units * kBlocksPerHoldUnit), kBlocksPerHoldUnit - 1);
 }
 
 float boost_music(nuv_tvox_mi_tracker& tracker, float music)
@@ -122,8 +123,9 @@ bool BinauralSwitch::step(float score, float hold)
             }
             break;
         case State::on:
-            if (score < kStartOff)
+            if (score < kStartOff) {
                 enter(State::releasing, kReleaseFactor * hold_blocks(score, hold));
+            }
             break;
         case State::releasing:
             if (is_due) {
@@ -200,12 +202,17 @@ ContentSteering derive_steering(nuv_tvox_mi_tracker& tracker)
 
 float mi_aux_weight(const nuv_tvox_mi_scores& smoothed)
 {
+    constexpr float kSureNoise = 0.9f;
+    constexpr float kWeakRival = 0.6f;
+    constexpr float kFaintNoise = 0.2f;
+    constexpr float kClearProgramme = 0.65f;
+
     const float noise = smoothed.noise;
     const float programme = std::max(smoothed.music, smoothed.speech);
     const float rival = std::max(programme, smoothed.effects);
     if (noise > rival) {
-        if (rival < 0.6f && noise > 0.9f) return 0;
-    } else if (noise < 0.2f || programme > 0.65f) {
+        if (rival < kWeakRival && noise > kSureNoise) return 0;
+    } else if (noise < kFaintNoise || programme > kClearProgramme) {
         return 1;
     }
     return std::clamp(1 - noise * (1 - programme), 0.0f, 1.0f);

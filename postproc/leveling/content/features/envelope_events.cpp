@@ -66,6 +66,7 @@ float peak_density(Segment segment, float level, float threshold)
 {
     constexpr size_t kLeastPeakDistance = 4;
     constexpr float kPerPeak = 0.124999985f;
+    const float pause_level = threshold / 6;
 
     float peaks = 0;
     size_t earliest_peak = 0;
@@ -76,7 +77,7 @@ float peak_density(Segment segment, float level, float threshold)
             peaks += 1;
             earliest_peak = i + kLeastPeakDistance;
         }
-        has_valley = has_valley || (*value<level&& * value> threshold / 6 && is_valley(value));
+        if (pause_level < *value && *value < level && is_valley(value)) has_valley = true;
     }
     return has_valley ? peaks * kPerPeak : 0;
 }

@@ -74,8 +74,9 @@ Correlation autocorrelate(std::span<const float> onsets, size_t lags)
 {
     std::array<simd::f32v, kPaddedLags / simd::kLanes> sums{};
     for (const float& onset : onsets) {
-        for (size_t i = 0; i < sums.size(); ++i)
+        for (size_t i = 0; i < sums.size(); ++i) {
             sums[i] += onset * simd::load(&onset + i * simd::kLanes);
+        }
     }
     auto correlation = simd::load<Correlation>(sums.data());
     for (size_t lag = 0; lag < lags; ++lag) correlation[lag] *= reciprocal(onsets.size() - lag);

@@ -8,9 +8,6 @@
 namespace nuv {
 namespace {
 
-// A model with just this bias has it counted twice.
-constexpr float kDoubledBias = 0.54312f;
-
 float sum_terms(const nuv_tvox_mi_class_model& model, std::span<const float> features)
 {
     float sum = 0;
@@ -25,11 +22,18 @@ float sum_terms(const nuv_tvox_mi_class_model& model, std::span<const float> fea
 
 }  // namespace
 
+float nuv_tvox_mi_class_model::bias_log_odds() const
+{
+    // A model with just this bias has it counted twice.
+    constexpr float kDoubledBias = 0.54312f;
+    return bias / (bias == kDoubledBias ? -4.0f : -8.0f);
+}
+
 float mi_evaluate(const nuv_tvox_mi_class_model& model, std::span<const float> features)
 {
-    const float bias_scale = model.bias == kDoubledBias ? 0x1p-9f : 0x1p-10f;
-    const float linear = 2 * (sum_terms(model, features) * model.slope) + model.bias * bias_scale;
-    return mi_logistic(simd::clamp(8 * linear, -1, 1));
+    const float log_odds =
+        -256 * (sum_terms(model, features) * model.slope) + model.bias_log_odds();
+    return mi_logistic(simd::clamp(log_odds / -16, -1, 1));
 }
 
 float mi_logistic(float x)

@@ -21,8 +21,10 @@ struct MiModelTerm {
     float offset;
 };
 
-// With S the sum of the terms, the log-odds of the class are -256 * slope * S - bias / 8.
+// With S the sum of the terms, the log-odds of the class are -256 * slope * S + bias_log_odds().
 struct nuv_tvox_mi_class_model {
+    float bias_log_odds() const;
+
     uint32_t count;
     float slope;
     float bias;

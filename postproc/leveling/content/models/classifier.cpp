@@ -16,6 +16,7 @@ constexpr float kUndecided = 0.5f;
 constexpr float kLevelThreshold = 0.003125f;
 
 constexpr OnePole kRefinementMean = one_pole(0.99f);
+constexpr float kPersistenceSlope = -0.575f;  // 99 % at a mean of 1
 constexpr int kFadeInRefinements = 256;
 // The leads over which the refinement fades out, an eighth wide each.
 constexpr float kFadeWidth = 0.125f;
@@ -65,7 +66,7 @@ float MusicRefinement::refine(const nuv_tvox_mi_scores& scores,
     const float raised = music + (1 - music) * presence;
     const float trust = presence >= kSurePresence ? 1 : std::min(2 * (raised - music), 1.0f);
     mean = kRefinementMean.step(mean, blend(music, raised, trust));
-    const float persistence = mi_logistic((mean - kUndecided) * -0.575f);
+    const float persistence = mi_logistic((mean - kUndecided) * kPersistenceSlope);
 
     count = std::min(count + 1, kFadeInRefinements);
     presence *= static_cast<float>(count) / kFadeInRefinements;
@@ -146,8 +147,9 @@ void nuv_tvox_mi_model_set::classify_second_stage(MiMainVector& features,
 
 void nuv_tvox_mi_model_set::score(MiModel model, std::span<const float> features, float& result)
 {
-    if (const nuv_tvox_mi_class_model* table = (*this)[model])
+    if (const nuv_tvox_mi_class_model* table = (*this)[model]) {
         result = mi_evaluate(*table, features);
+    }
 }
 
 }  // namespace nuv
