@@ -35,7 +35,7 @@ Signal ClipMaker::make(Content content)
         case Content::speech_over_music: break;
     }
     const Signal voice = speech();
-    const double music_level = rms(voice) * db_to_gain(random_.uniform(-22, -8));
+    const double music_level = rms(voice) * from_db(random_.uniform(-22, -8));
     return test::mixed(voice, at_level(music(), music_level));
 }
 
@@ -59,7 +59,7 @@ Signal ClipMaker::speech()
     Signal clip(length_);
     for (size_t position = 0; position < length_;) {
         const Signal utterance = play(pick(speaker, random_), voice_speed);
-        add_at(clip, position, utterance, db_to_gain(random_.uniform(-3, 3)));
+        add_at(clip, position, utterance, from_db(random_.uniform(-3, 3)));
         position += utterance.size() + samples(random_.uniform(0, longest_pause));
     }
     return clip;
@@ -90,7 +90,7 @@ Channels ClipMaker::music_as_recorded()
 Signal ClipMaker::noise()
 {
     Signal clip = test::noise(length_, 1, random_.next());
-    const double step = db_to_gain(random_.uniform(-20, 4));
+    const double step = from_db(random_.uniform(-20, 4));
     for (const double hertz : {60, 600, 6000}) clip = shelved(clip, hertz, 1, step, rate_);
 
     while (chance(0.4, random_)) {
@@ -121,7 +121,7 @@ Signal ClipMaker::burst()
     Signal sound = test::noise(length, 1, random_.next());
     const double hertz = log_uniform(60, 6000, random_);
     sound = band_passed(sound, hertz, log_uniform(0.3, 5, random_), rate_);
-    const double decay = std::pow(db_to_gain(-50), 1 / static_cast<double>(length));
+    const double decay = std::pow(from_db(-50), 1 / static_cast<double>(length));
     double gain = 0.2 / rms(sound);
     for (float& sample : sound) sample *= static_cast<float>(gain *= decay);
     return sound;
@@ -136,7 +136,7 @@ Signal ClipMaker::effects()
     for (size_t position = 0; position < length_;) {
         const Recording& recording = pick(source, random_);
         const Signal sound = chance(burst_share, random_) ? burst() : play(recording, speed(1.4));
-        add_at(clip, position, sound, db_to_gain(random_.uniform(-12, 0)));
+        add_at(clip, position, sound, from_db(random_.uniform(-12, 0)));
         const double seconds = std::min(static_cast<double>(sound.size()) / rate_, 2.0);
         position += samples(seconds * random_.uniform(0.4, 1));
         position += samples(random_.uniform(0, 0.3));
@@ -148,9 +148,9 @@ Signal ClipMaker::disguise(Signal clip)
 {
     if (chance(0.3, random_)) {
         const Signal room = reverberation(clip, random_.uniform(0.2, 0.9), rate_, random_);
-        add_at(clip, 0, room, db_to_gain(random_.uniform(-22, -4)));
+        add_at(clip, 0, room, from_db(random_.uniform(-22, -4)));
     }
-    const double tilt = db_to_gain(random_.uniform(-12, 12));
+    const double tilt = from_db(random_.uniform(-12, 12));
     clip = shelved(clip, log_uniform(300, 4000, random_), 1, tilt, rate_);
     if (chance(0.4, random_)) {
         const double hertz = log_uniform(40, 300, random_);
@@ -158,7 +158,7 @@ Signal ClipMaker::disguise(Signal clip)
     }
     if (chance(0.65, random_)) clip = low_passed(clip, log_uniform(3000, 14000, random_), rate_);
     if (chance(0.6, random_)) {
-        const double floor = rms(clip) * db_to_gain(random_.uniform(-60, -15));
+        const double floor = rms(clip) * from_db(random_.uniform(-60, -15));
         add_at(clip, 0, at_level(noise(), floor));
     }
     return clip;

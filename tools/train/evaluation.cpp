@@ -101,7 +101,7 @@ std::vector<double> run(const Trial& trial, const Corpus& corpus, uint32_t rate,
     const auto clips = in_parallel(kClips, [&](size_t index) {
         ClipMaker maker(corpus, rate, kSeed << 32 | index, false);
         Values values;
-        Listener(rate, index).play(trial.make(maker, db_to_gain(level)), [&](const Window& window) {
+        Listener(rate, index).play(trial.make(maker, from_db(level)), [&](const Window& window) {
             if (window.seconds < kSettlingSeconds) return;
             values.emplace_back();
             for (const Measure& measure : trial.measures)

@@ -32,11 +32,6 @@ Kernel windowed_sinc(double bandwidth, double fraction)
 
 }  // namespace
 
-double db_to_gain(double decibels)
-{
-    return std::pow(10, decibels / 20);
-}
-
 double log_uniform(double low, double high, Random& random)
 {
     return low * std::pow(high / low, random.uniform(0, 1));
@@ -114,7 +109,7 @@ Signal reverberation(const Signal& signal, double decay_seconds, double rate, Ra
     for (int comb = 0; comb < kCombs; ++comb) {
         const double seconds = random.uniform(0.011, 0.047);
         const auto delay = static_cast<size_t>(seconds * rate);
-        const auto feedback = static_cast<float>(db_to_gain(-60 * seconds / decay_seconds));
+        const auto feedback = static_cast<float>(from_db(-60 * seconds / decay_seconds));
         Signal echoes(signal.size());
         for (size_t i = delay; i < signal.size(); ++i) {
             echoes[i] = signal[i - delay] + feedback * echoes[i - delay];
@@ -122,13 +117,6 @@ Signal reverberation(const Signal& signal, double decay_seconds, double rate, Ra
         add_at(sum, 0, echoes, comb % 2 == 0 ? 1 : -1);
     }
     return at_level(sum, rms(signal));
-}
-
-double rms(const Signal& signal)
-{
-    double energy = 0;
-    for (const double sample : signal) energy += sample * sample;
-    return std::sqrt(energy / static_cast<double>(signal.size()));
 }
 
 Signal at_level(const Signal& signal, double target)

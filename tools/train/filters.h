@@ -1,11 +1,14 @@
 // The signal processing with which clips are made and varied.
 #pragma once
 
+#include "tests/support/measure.h"
 #include "tools/train/corpus.h"
 
 namespace train {
 
-double db_to_gain(double decibels);
+using test::from_db;
+using test::rms;
+
 double log_uniform(double low, double high, Random& random);
 
 // Reads `step` input samples per output sample, and keeps at most the share `bandwidth` of the
@@ -20,9 +23,8 @@ Signal band_passed(Signal signal, double hertz, double quality, double rate);
 // Only the reflections of a random room, as loud as the input.
 Signal reverberation(const Signal& signal, double decay_seconds, double rate, Random& random);
 
-double rms(const Signal& signal);
-// Silence stays as it is.
-Signal at_level(const Signal& signal, double rms);
+// `target` is an RMS. Silence stays as it is.
+Signal at_level(const Signal& signal, double target);
 // Adds as much of `part` as fits.
 void add_at(Signal& signal, size_t position, const Signal& part, double gain = 1);
 

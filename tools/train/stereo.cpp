@@ -32,7 +32,7 @@ Channels stage_sources(ClipMaker& maker, Staging staging)
     const int sources = random.between(1, 3);
     for (int index = 0; index < sources; ++index) {
         const Signal clip = maker.disguise(maker.make(pick(kContents, random)));
-        const Signal source = at_level(clip, index == 0 ? 1 : db_to_gain(random.uniform(-12, 0)));
+        const Signal source = at_level(clip, index == 0 ? 1 : from_db(random.uniform(-12, 0)));
         for (Signal& channel : out) channel.resize(source.size());
 
         // Straight ahead the two stagings are the same, so a head's main source avoids that.
@@ -51,7 +51,7 @@ Channels stage_sources(ClipMaker& maker, Staging staging)
     if (chance(0.5, random)) {
         const Signal both = test::mixed(out[0], out[1]);
         const double decay = random.uniform(0.2, 0.9);
-        const double gain = db_to_gain(random.uniform(-30, -12));
+        const double gain = from_db(random.uniform(-30, -12));
         for (Signal& channel : out)
             add_at(channel, 0, reverberation(both, decay, maker.rate(), random), gain);
     }

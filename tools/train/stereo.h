@@ -11,7 +11,7 @@ enum class Staging {
     recorded,  // the stereo music of the corpus
 };
 
-// With both channels together at the level `rms`.
-Channels make_stereo(ClipMaker& maker, Staging staging, double rms);
+// With both channels together at the RMS `target`.
+Channels make_stereo(ClipMaker& maker, Staging staging, double target);
 
 }  // namespace train

@@ -66,7 +66,7 @@ Content draw_content(Random& random)
 
 double draw_level(Random& random)
 {
-    return db_to_gain(random.uniform(kLowestLevel, kHighestLevel));
+    return from_db(random.uniform(kLowestLevel, kHighestLevel));
 }
 
 bool keeps(const Window& window, Random& random)
