@@ -88,7 +88,8 @@ public:
     }
 
     // Takes whole blocks. Empty when the input is refused.
-    Channels run(Channels input, uint32_t layout, size_t blocks_per_call = 4)
+    Channels run(Channels input, uint32_t layout, size_t blocks_per_call = 4,
+                 const nuv_tvox_mi_metadata* mi = nullptr)
     {
         const size_t length = input.front().size();
         Channels output;
@@ -96,8 +97,8 @@ public:
             const auto blocks =
                 static_cast<uint32_t>(std::min(blocks_per_call, (length - done) / block_length()));
             const PlanarBuffer source(input, done);
-            const uint32_t channels = nuv_tvox_prepare(state_, blocks, source.get(), layout,
-                                                       nullptr, nullptr, nullptr, nullptr);
+            const uint32_t channels = nuv_tvox_prepare(state_, blocks, source.get(), layout, mi,
+                                                       nullptr, nullptr, nullptr);
             if (channels == 0) return {};
             output.resize(channels, Signal(length));
             process(PlanarBuffer(output, done).get());
