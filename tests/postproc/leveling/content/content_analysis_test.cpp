@@ -10,7 +10,6 @@
 namespace {
 
 using namespace test;
-using namespace test::content;
 using nuv::nuv_tvox_mi_scores;
 
 constexpr int64_t kOne = INT32_MAX;
@@ -50,7 +49,7 @@ TEST(ContentAnalysis, TellsTheClassesApartAtEveryRate)
         float nuv_tvox_mi_scores::*leader;
     } cases[] = {{steady_noise, &nuv_tvox_mi_scores::noise},
                  {chords, &nuv_tvox_mi_scores::music},
-                 {babble, &nuv_tvox_mi_scores::speech}};
+                 {syllables, &nuv_tvox_mi_scores::speech}};
     for (const uint32_t rate : {48000, 44100, 32000, 96000}) {
         for (const auto& c : cases) {
             SCOPED_TRACE(testing::Message() << rate << " Hz, case " << &c - cases);
@@ -65,7 +64,7 @@ TEST(ContentAnalysis, TellsTheClassesApartAtEveryRate)
             const auto values = metadata(instance);
             EXPECT_EQ(values[0] < kOne / 2, c.make == steady_noise);
             EXPECT_EQ(values[1] > kOne / 2, c.make == chords);
-            EXPECT_EQ(values[2] > kOne / 2, c.make == babble);
+            EXPECT_EQ(values[2] > kOne / 2, c.make == syllables);
         }
     }
 }

@@ -11,7 +11,7 @@ using namespace test;
 using Metadata = nuv_tvox_mi_metadata;
 
 constexpr double kRate = 48000;
-const size_t kLength = seconds(8);
+constexpr double kSeconds = 6;  // the music weights take 2 s to rise
 
 struct Feature {
     const char* name;
@@ -36,13 +36,9 @@ constexpr Feature kEqualizer{"equalizer",
                              nuv_tvox_mi2ieq_steering_enable_set,
                              &Metadata::intelligent_equalizer_weight};
 
-constexpr Feature kDialogue{"dialogue enhancer",
-                            [](nuv_tvox_state* state) {
-                                nuv_tvox_de_enable_set(state, 1);
-                                nuv_tvox_de_amount_set(state, 12);
-                            },
-                            nuv_tvox_mi2dialog_enhancer_steering_enable_set,
-                            &Metadata::dialog_enhancer_speech_confidence};
+constexpr Feature kDialogue{
+    "dialogue enhancer", [](nuv_tvox_state* state) { nuv_tvox_de_enable_set(state, 1); },
+    nuv_tvox_mi2dialog_enhancer_steering_enable_set, &Metadata::dialog_enhancer_speech_confidence};
 
 constexpr Feature kSurroundBoost{
     "surround boost", [](nuv_tvox_state* state) { nuv_tvox_surround_boost_set(state, 96); },
@@ -57,6 +53,8 @@ double level(const Feature& feature, Use use, const Signal& signal,
 {
     Instance instance;
     switch_defaults_off(instance);
+    // So much that the analysis does not take the start of every programme for music.
+    nuv_tvox_de_amount_set(instance, 12);
     Channels input(2, signal);
     if (feature.layout == NUV_TVOX_LAYOUT_5_1) {
         nuv_tvox_output_mode_set(instance, NUV_TVOX_MODE_HEADPHONE, 0, nullptr);
@@ -68,25 +66,54 @@ double level(const Feature& feature, Use use, const Signal& signal,
     return to_db(rms(last(instance.run(input, feature.layout, 4, supplied)[0], signal.size() / 4)));
 }
 
-TEST(Steering, Probe)
+class Steering : public testing::Test {
+protected:
+    const Signal speech = scaled(syllables(seconds(kSeconds), kRate), 0.3);
+    const Signal music = scaled(chords(seconds(kSeconds), kRate), 0.3);
+    const Signal hiss = noise(seconds(kSeconds), 0.003);
+};
+
+TEST_F(Steering, ASuppliedValueMovesItsFeatureWhileTheSwitchIsOn)
 {
-    Signal drop = content::babble(kLength, kRate);
-    for (size_t i = 0; i < kLength; ++i) drop[i] *= i < kLength / 4 ? 2.f : 0.05f;
-    const std::pair<const char*, Signal> signals[] = {
-        {"speech", scaled(content::babble(kLength, kRate), .3)},
-        {"music", scaled(content::chords(kLength, kRate), .3)},
-        {"noise", noise(kLength, 0.003)},
-        {"noise2", noise(kLength, 0.0007)},
-        {"drop", drop}};
-    for (const Feature& f : {kLeveler, kEqualizer, kDialogue, kSurroundBoost})
-        for (auto& [n, s] : signals) {
-            const double off = level(f, Use::off, s);
-            Metadata lo{}, hi{};
-            hi.*f.value = INT32_MAX;
-            printf("%-18s %-7s off %.1f unsteered %.2f own %.2f lo %.2f hi %.2f\n", f.name, n, off,
-                   level(f, Use::unsteered, s) - off, level(f, Use::steered, s) - off,
-                   level(f, Use::steered, s, &lo) - off, level(f, Use::steered, s, &hi) - off);
-        }
+    // The least that the output moves, in dB, as the value goes from 0 to 1.
+    const std::pair<Feature, double> cases[] = {
+        {kLeveler, 0.5}, {kEqualizer, -3}, {kDialogue, 6}, {kSurroundBoost, -2}};
+    const Signal brief_speech(speech.begin(), speech.begin() + seconds(1));
+    for (const auto& [feature, least_change] : cases) {
+        SCOPED_TRACE(feature.name);
+        const Metadata zeros{};
+        Metadata full{};
+        full.*feature.value = INT32_MAX;
+        const double change = level(feature, Use::steered, speech, &full) -
+                              level(feature, Use::steered, speech, &zeros);
+        EXPECT_GT(change / least_change, 1);
+        EXPECT_EQ(level(feature, Use::unsteered, brief_speech, &full),
+                  level(feature, Use::unsteered, brief_speech, &zeros));
+    }
+}
+
+TEST_F(Steering, TheAnalysisLetsEachFeatureWorkOnItsKindOfContentOnly)
+{
+    const struct {
+        Feature feature;
+        const Signal& treated;
+        const Signal& spared;
+    } cases[] = {{kLeveler, speech, hiss},
+                 {kEqualizer, music, speech},
+                 {kDialogue, speech, music},
+                 {kSurroundBoost, speech, music}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.feature.name);
+        // The feature's gain in dB when steered, as a share of that without steering.
+        const auto share = [&](const Signal& signal) {
+            const double off = level(c.feature, Use::off, signal);
+            const double unsteered = level(c.feature, Use::unsteered, signal) - off;
+            EXPECT_GT(std::abs(unsteered), 1);
+            return (level(c.feature, Use::steered, signal) - off) / unsteered;
+        };
+        EXPECT_GT(share(c.treated), 0.5);
+        EXPECT_LT(share(c.spared), 0.25);
+    }
 }
 
 }  // namespace

@@ -6,7 +6,7 @@
 
 #include "tests/support/signals.h"
 
-namespace test::content {
+namespace test {
 
 // Four plucked triads, half a second each.
 inline Signal chords(size_t length, double rate)
@@ -64,7 +64,7 @@ inline Signal syllable(double rate, Random& random)
 }
 
 // Syllables, some of them followed by a hiss or a pause.
-inline Signal babble(size_t length, double rate)
+inline Signal syllables(size_t length, double rate)
 {
     Random random(3);
     Signal signal;
@@ -86,4 +86,4 @@ inline Signal steady_noise(size_t length, double)
     return noise(length, 0.05);
 }
 
-}  // namespace test::content
+}  // namespace test
