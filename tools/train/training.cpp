@@ -189,10 +189,7 @@ void write_trained_tables(const Corpus& corpus, std::ostream& out)
 
     out << "// Written by tools/train/retrain; do not edit. These models are our own, trained as\n"
            "// docs/content-analysis.md describes. A term is {feature, clip, scale, weight, "
-           "offset}.\n"
-           "#include \"postproc/leveling/content/models/class_model.h\"\n\n"
-           "// clang-format off\n"
-           "const nuv::nuv_tvox_mi_class_model nuv::kMiClassModels[kMiModels][kRateFamilies] = {\n";
+           "offset}.\n";
     for (size_t model = 0; model < nuv::kMiModels; ++model) {
         out << "{\n";
         for (size_t family = 0; family < nuv::kRateFamilies; ++family) {
@@ -201,7 +198,6 @@ void write_trained_tables(const Corpus& corpus, std::ostream& out)
         }
         out << "},\n";
     }
-    out << "};\n// clang-format on\n";
 }
 
 }  // namespace train

@@ -22,6 +22,7 @@ struct Level {
     int units = 0;
 
     bool is_mute() const { return units == kMuteUnits; }
+    // NOLINTNEXTLINE(modernize-use-nullptr): the 0 is in the comparison that the compiler writes
     auto operator<=>(const Level&) const = default;
 };
 

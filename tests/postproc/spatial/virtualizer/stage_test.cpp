@@ -200,17 +200,7 @@ Signal steered_output(Virtualized& instance, Use use, double amount)
     }
     nuv_tvox_mi_metadata mi{};
     mi.adaptive_virtualizer_amount = static_cast<int64_t>(amount * 0x7FFFFFFF);
-
-    constexpr size_t kLength = 32768;
-    Channels input = noise_channels(2, kLength, 0.05);
-    Channels output(2, Signal(kLength));
-    for (size_t done = 0; done < kLength; done += 2048) {
-        const PlanarBuffer buffer(input, done);
-        nuv_tvox_prepare(instance, 8, buffer.get(), NUV_TVOX_LAYOUT_2_0, &mi, nullptr, nullptr,
-                         nullptr);
-        instance.process(PlanarBuffer(output, done).get());
-    }
-    return output[0];
+    return instance.run(noise_channels(2, 32768, 0.05), NUV_TVOX_LAYOUT_2_0, 8, &mi)[0];
 }
 
 TEST(Virtualizers, SteeringBlendsAStereoInputWithItsUnprocessedSelf)
