@@ -38,7 +38,9 @@ void sign_frame(Bytes& frame)
     static GatherScratch scratch;
     front.run(frame);
     const fed_ctx& fed = *front.fed;
-    if (fed.decoded_blocks == 0) return;
+    // Only a frame that starts a set of blocks has its container read.
+    if (fed.decoded_blocks == 0 || !front.frame.bsi.convsync) return;
+    if (fed.frame_state != kFrameGood) return;
     const auto container = find_container(fed, front.frame.bsi, scratch);
     if (!container) return;
     const auto signed_bytes = signed_frame_bytes(fed, front.frame, scratch);
