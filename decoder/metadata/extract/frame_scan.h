@@ -18,6 +18,8 @@ struct GatherScratch {
     std::array<uint8_t, kMaxSkipBytes> skip_bytes;
 };
 
+// Both take a good frame that starts a set (convsync): only its blocks begin at the first record.
+
 // The body of the first container in the joined skip fields, cut to the bytes that are there.
 std::optional<std::span<uint8_t>> find_container(const fed_ctx& fed, const bsi_info& bsi,
                                                  GatherScratch& scratch);
