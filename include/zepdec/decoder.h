@@ -34,7 +34,8 @@
 // Results: OK; WARN_HEADER; ERR_ARGUMENT; ERR_INVALID_SLICE when substreams repeat or are out of
 // order, the frame length changes within a set of six blocks, or a damaged frame cannot be placed;
 // ERR_BAD_FRAME, which drops the header or frame; ERR_UNAVAILABLE when all frame buffers are in
-// use.
+// use, or on input 1 without dual input. With that and ERR_ARGUMENT, `consumed` may stay 0 however
+// often the call is repeated.
 ZEP_API int32_t zepi_omc_addbytes(omc_ctx* instance, const uint8_t* bytes, int32_t length,
                                   int32_t input, int32_t* consumed, int32_t* complete);
 
