@@ -45,9 +45,9 @@ void describe_device(Arguments arguments)
     property_set(platform::kLogLevelProperty, std::to_string(arguments.below(5)).c_str());
 }
 
-class Session {
+class Player {
 public:
-    Session() { FUZZ_REQUIRE(codec_.component().start() == C2_OK); }
+    Player() { FUZZ_REQUIRE(codec_.component().start() == C2_OK); }
 
     void run(const Step& step)
     {
@@ -127,9 +127,9 @@ void run(const Script& script)
     const bool starts_with_device = !script.empty() && script[0].kind == kDevice;
     const Step device = starts_with_device ? script[0] : Step{};
     describe_device(Arguments(device));
-    Session session;
+    Player player;
     for (const Step& step : script) {
-        if (!session.is_spent()) session.run(step);
+        if (!player.is_spent()) player.run(step);
     }
 }
 

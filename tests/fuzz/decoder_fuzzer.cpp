@@ -61,9 +61,9 @@ bool all_finite(const float* samples, size_t count, size_t stride = 1)
 }
 
 // An instance in exactly the queried memory.
-class Session {
+class Player {
 public:
-    Session(const omc_init_params& init, const omc_mem_sizes& sizes) : init_(init), sizes_(sizes) {}
+    Player(const omc_init_params& init, const omc_mem_sizes& sizes) : init_(init), sizes_(sizes) {}
 
     bool open()
     {
@@ -280,12 +280,12 @@ void run(const Script& script)
     const omc_init_params init = configuration(Arguments(setup));
     omc_mem_sizes sizes{};
     if (zepi_omc_query_init_mem(&init, &sizes) != ZEPI_OMC_OK) return;
-    Session session(init, sizes);
-    if (!session.open()) return;
+    Player player(init, sizes);
+    if (!player.open()) return;
     for (const Step& step : script) {
-        if (!session.is_spent()) session.run(step);
+        if (!player.is_spent()) player.run(step);
     }
-    session.close();
+    player.close();
 }
 
 void repair(Step& step)

@@ -85,9 +85,9 @@ const test::Channels& source()
     return noises;
 }
 
-class Session : public Nuv2Process {
+class Player : public Nuv2Process {
 public:
-    Session(bool takes_qmf, bool has_virtual_bass, bool is_full)
+    Player(bool takes_qmf, bool has_virtual_bass, bool is_full)
         : Nuv2Process(has_virtual_bass, takes_qmf, is_full, "Fuzzer"), takes_qmf_(takes_qmf)
     {
         FUZZ_REQUIRE(init() == kOk);
@@ -214,9 +214,9 @@ void run(const Script& script)
 {
     const Step setup = !script.empty() && script[0].kind == kSetup ? script[0] : Step{};
     Arguments arguments(setup);
-    Session session{arguments.flag(), arguments.flag(), !arguments.flag()};
+    Player player{arguments.flag(), arguments.flag(), !arguments.flag()};
     for (const Step& step : script) {
-        if (!session.is_spent()) session.run(step);
+        if (!player.is_spent()) player.run(step);
     }
 }
 
