@@ -3,6 +3,7 @@
 
 #include <utility>
 
+#include "decoder/core/frame/format.h"
 #include "platform/log_level.h"
 
 namespace omc {
@@ -90,7 +91,7 @@ OutputLayout choose_layout(const omc_program_mdat& program, int max_channels)
         return (program.chanmap & (ZEPI_OMC_CH_LRS_RRS | ZEPI_OMC_CH_CS)) != 0 ? k7_1 : k5_1;
     }
     const omc_frame_mdat& frame = program.frames[0];
-    const bool is_multichannel = frame.frm_present != 0 && frame.acmod > ZEPI_OMC_OUTMODE_2_0;
+    const bool is_multichannel = frame.frm_present != 0 && frame.acmod > kAcmod2_0;
     const bool has_room = max_channels == k5_1.channels || max_channels == k7_1.channels;
     return is_multichannel && has_room ? k5_1 : kStereo;
 }
