@@ -30,7 +30,7 @@ struct zepdec_sub_params {
 
     int32_t out_mode = ZEPI_OMC_OUTMODE_2_0;
     int32_t lfe_on = 1;
-    int32_t drc_mode = 6;
+    int32_t drc_mode = 6;  // heavy compression, raised by 6 dB under the peak limiter
     int32_t stereo_mode = 0;
     int32_t dual_mono_mode = 0;
     // No compression: that is left to the post-processor.
