@@ -5,8 +5,10 @@
 #include <utility>
 #include <vector>
 
+#include "decoder/objects/joc/dimensions.h"
 #include "platform/dump_folder.h"
 #include "platform/log_level.h"
+#include "postproc/base/dimensions.h"
 
 namespace korva {
 namespace {
@@ -14,11 +16,8 @@ namespace {
 constexpr const char* kLogTag = "AProcessor";
 
 constexpr int kMaxInputChannels = 8;
-constexpr int kMaxOutputChannels = 12;
-constexpr int kBlockSamples = 256;
-constexpr uint32_t kSlotsPerBlock = 4;
-constexpr uint32_t kMaxSlots = 24;
-constexpr uint32_t kQmfBands = 64;
+constexpr int kMaxOutputChannels = int{nuv::kMaxChannels};
+constexpr int kBlockSamples = int{nuv::kSlotsPerBlock * nuv::kBaseQmfBands};
 constexpr int kFadeInSamples = 256;
 
 constexpr unsigned kInvalidMask = 0xC0000000;
@@ -104,12 +103,12 @@ int AProcessor::process(int inChannels, int outChannels, int sampleRate, void* q
     mOutput.set(pcmOutput, samples);
     mQmfInput = {
         .channel_count = static_cast<uint32_t>(inChannels),
-        .slot_count = samples / kBlockSamples * kSlotsPerBlock,
-        .band_count = kQmfBands,
+        .slot_count = samples / kBlockSamples * nuv::kSlotsPerBlock,
+        .band_count = nuv::kBaseQmfBands,
         .data = static_cast<tqs_cplx***>(qmfInput),
         .channel_capacity = kMaxInputChannels,
-        .slot_capacity = kMaxSlots,
-        .band_capacity = kQmfBands,
+        .slot_capacity = omc::kFrameSlots,
+        .band_capacity = omc::kQmfBands,
     };
 
     mAudioDump->dumpQmfInput(&mQmfInput);

@@ -72,6 +72,14 @@ inline tqs_cplx band_silence(unsigned, int, unsigned)
 
 using Bands = std::set<unsigned>;
 
+// A mix range in Hz at a rate, and the hybrid bands that it should reach.
+struct MixRangeCase {
+    uint64_t rate;
+    uint32_t low;
+    uint32_t high;
+    Bands bands;
+};
+
 class BassRig {
 public:
     // The value of a band at a slot. The upper bands follow the hybrid ones.

@@ -95,13 +95,7 @@ TEST(FftBass, LeavesTonesOutsideTheSourceRangeAlone)
 
 TEST(FftBass, MixesIntoTheChosenBandsOfTheFrontChannels)
 {
-    struct Case {
-        uint64_t rate;
-        uint32_t low;
-        uint32_t high;
-        Bands bands;
-    };
-    const Case cases[] = {
+    const MixRangeCase cases[] = {
         {48000, 94, 469, {2, 3, 4, 5, 6, 7}},
         {32000, 94, 469, {2, 3, 4, 5, 6, 7}},  // the defaults mean the same bands at every rate
         {32000, 95, 470, {4, 5, 6, 7, 8, 9}},
@@ -110,7 +104,7 @@ TEST(FftBass, MixesIntoTheChosenBandsOfTheFrontChannels)
         {48000, 1, 374, {2, 3, 4}},
         {44100, 375, 860, {7, 8, 9, 10}},
     };
-    for (const Case& c : cases) {
+    for (const MixRangeCase& c : cases) {
         for (const unsigned channels : {1, 3}) {
             BassRig rig(kFft, c.rate);
             nuv_tvox_virtual_bass_mode_set(rig.instance, 3);

@@ -117,20 +117,14 @@ TEST(InlineBass, RestsWhileThereIsNoBass)
 
 TEST(InlineBass, MixesIntoTheChosenBandsOfEveryChannel)
 {
-    struct Case {
-        uint64_t rate;
-        uint32_t low;
-        uint32_t high;
-        Bands bands;
-    };
-    const Case cases[] = {
+    const MixRangeCase cases[] = {
         {48000, 47, 564, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9}},
         {48000, 282, 469, {6, 7}},
         {44100, 344, 429, {7}},
         {48000, 188, 846, {4, 5, 6, 7, 8, 9, 10, 11, 12, 13}},
         {32000, 315, 1500, {9, 10, 11, 12, 13, 14, 15, 16, 17, 18}},
     };
-    for (const Case& c : cases) {
+    for (const MixRangeCase& c : cases) {
         BassRig rig(kInline, c.rate);
         nuv_tvox_virtual_bass_mode_set(rig.instance, 3);
         nuv_tvox_virtual_bass_mix_frequency_set(rig.instance, c.low, c.high);
