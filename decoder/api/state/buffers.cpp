@@ -54,9 +54,11 @@ void lay_channels(omc_ctx& instance, float* block, bool is_planar, int length)
 int32_t attach_pcm(omc_ctx& instance, omc_out_params& out, int length)
 {
     if (const int32_t error = check_descriptors(instance, out)) return error;
-    if (instance.mixer != nullptr) divert_to_mixer(instance, out);
     const tqs_buffer& first = out.outputs[0];
     if (const int32_t error = check_block(first.data[0])) return error;
+    // The mixer converts to the caller's type itself. It takes the type only once the block is
+    // accepted, so that a refused call leaves the caller's record as it was.
+    if (instance.mixer != nullptr) divert_to_mixer(instance, out);
     if (!is_sample_type(first.data_type)) return ZEPI_OMC_ERR_ARGUMENT;
 
     auto* block = static_cast<float*>(first.data[0]);

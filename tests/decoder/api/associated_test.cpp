@@ -159,6 +159,25 @@ TEST(Mixing, AnAssociatedProgramThatStopsFadesOutInTheBlockHeldBack)
     EXPECT_LT(peak(after(held_back, 190)), 0.03 * kToneAmplitude);
 }
 
+TEST(Mixing, ARefusedSliceLeavesTheRequestedTypeAsItWas)
+{
+    const Bytes bytes = with_second_program(commentary());
+    std::span<const uint8_t> stream = bytes;
+    Decoder decoder(with_mixer({6, 6}));
+    decoder.set_format(TQS_DATA_INT16, true);
+    decoder.set_process(ZEPI_OMC_CTL_MIXASSOCIATED_ID, 1);
+    ASSERT_TRUE(decoder.feed(stream));
+    void*& block = decoder.descriptors[0].data[0];
+    void* const aligned = block;
+    block = static_cast<uint8_t*>(aligned) + 4;
+    EXPECT_EQ(zepi_omc_processtimeslice(decoder.instance(), &decoder.out), ZEPI_OMC_ERR_ALIGNMENT);
+    EXPECT_EQ(decoder.descriptors[0].data_type, TQS_DATA_INT16);
+    block = aligned;
+    decoder.play_to_end(stream);
+    EXPECT_EQ(decoder.mix_results.back(), ZEPI_OMC_OK);
+    EXPECT_EQ(decoder.descriptors[0].data_type, TQS_DATA_INT16);
+}
+
 TEST(Mixing, LimitsTheSumAndReportsWhatItCannotDo)
 {
     const Channels loud{tone(kFrames * kSliceLength, 500, 0.6)};
