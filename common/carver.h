@@ -22,6 +22,12 @@ constexpr size_t round_up(size_t value, size_t multiple)
     return (value + multiple - 1) / multiple * multiple;
 }
 
+// Bytes from `address` to the next multiple of `alignment` (a power of two) at or after it.
+inline size_t alignment_lead(const void* address, size_t alignment)
+{
+    return -reinterpret_cast<uintptr_t>(address) % alignment;
+}
+
 // A module has one layout function that takes a Carver. Its size query runs that function dry,
 // where every take returns null, and its open runs it live, so the two cannot disagree.
 class Carver {
@@ -44,8 +50,8 @@ public:
         const size_t offset = round_up(used_, std::max(alignment, alignof(T)));
         used_ = offset + count * sizeof(T);  // NOLINT(bugprone-sizeof-expression): also pointers
         if (!live()) return nullptr;
-        const size_t lead = -reinterpret_cast<uintptr_t>(start_) % kBufferAlignment;
-        return static_cast<T*>(static_cast<void*>(start_ + lead + offset));
+        return static_cast<T*>(
+            static_cast<void*>(start_ + alignment_lead(start_, kBufferAlignment) + offset));
     }
 
     // Value-initialised records.
@@ -83,8 +89,7 @@ template <class T>
 T* place_record(void* memory)
 {
     static_assert(alignof(T) <= kRecordAlignment && std::is_trivially_destructible_v<T>);
-    const size_t lead = -reinterpret_cast<uintptr_t>(memory) % kRecordAlignment;
-    return new (static_cast<std::byte*>(memory) + lead) T();
+    return new (static_cast<std::byte*>(memory) + alignment_lead(memory, kRecordAlignment)) T();
 }
 
 }  // namespace zep
@@ -93,6 +98,6 @@ T* place_record(void* memory)
 template <class T>
 T* tqs_align32(T* pointer)
 {
-    const size_t lead = -reinterpret_cast<uintptr_t>(pointer) % zep::kBufferAlignment;
+    const size_t lead = zep::alignment_lead(pointer, zep::kBufferAlignment);
     return static_cast<T*>(static_cast<void*>(reinterpret_cast<std::byte*>(pointer) + lead));
 }

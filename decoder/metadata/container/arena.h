@@ -14,7 +14,7 @@ namespace omc {
 // Bytes from `address` to the next place where a record may start.
 inline size_t alignment_lead(const void* address)
 {
-    return -reinterpret_cast<uintptr_t>(address) % zep::kRecordAlignment;
+    return zep::alignment_lead(address, zep::kRecordAlignment);
 }
 
 struct pym_arena {
