@@ -15,6 +15,7 @@ constexpr float kUndecided = 0.5f;
 // Below this mean level the scores fade out.
 constexpr float kLevelThreshold = 0.003125f;
 
+// From the float 0.99, so that the input's weight is a little short of 0.01 (0x3C23D700).
 constexpr OnePole kRefinementMean = one_pole(0.99f);
 constexpr float kPersistenceSlope = -0.575f;  // 99 % at a mean of 1
 constexpr int kFadeInRefinements = 256;

@@ -8,12 +8,15 @@
 
 #include "decoder/core/encoder/exponent_encoder.h"
 #include "decoder/core/encoder/frame_packer.h"
+#include "decoder/core/encoder/frame_syntax.h"
 #include "decoder/core/frame/crc.h"
 #include "decoder/core/frame/result_codes.h"
 #include "decoder/core/frontend/tools/bit_allocation.h"
 #include "decoder/core/frontend/tools/exponents.h"
+#include "tests/decoder/core/bit_text.h"
 #include "tests/support/stream/core_decoder.h"
 #include "tests/support/stream/stock_streams.h"
+#include "tests/support/stream/tool_cases.h"
 
 namespace test {
 namespace {
@@ -344,6 +347,67 @@ TEST_F(ReEncoder, MakesOnlyValidFramesOfDamagedOnes)
         }
     }
     EXPECT_GT(converted, 50);
+}
+
+// Bits `first` to `first + count - 1` of words, as '0' and '1'.
+std::string bits_of(std::span<const uint16_t> words, int first, int count)
+{
+    std::string text;
+    for (int bit = first; bit < first + count; ++bit)
+        text += (words[bit >> 4] >> (15 - (bit & 15)) & 1) != 0 ? '1' : '0';
+    return text;
+}
+
+// The writer spells out again what the reader took from a frame, fields that conversion never
+// sets included.
+TEST(FrameWriter, SpellsOutWhatTheReaderRead)
+{
+    const std::string ac3_start = kSyncBits + field(0, 16) + field(0, 2) + field(0, 6);
+    const std::string headers[]{
+        ac3_start + field(8, 5) + "011 000 1" + "10100 1 11110000  1 00001001  1 11001 10" +
+            "00111 0 0 0" + "0 1" + "1 10111 101101 101  1 011 10001 100000" + "1 000010" +
+            field(0xA1B2C3, 24),
+        ac3_start + field(6, 5) + "111 111 01 10" + "0 11111 0 0 0 1 1" +
+            "1 10 001 011 110 111  1 10 00 1 01100101 1  0",
+    };
+    for (const std::string& text : headers) {
+        const std::vector<uint16_t> frame = to_words(frame_from_bits(text, 64));
+        bs_cursor reader;
+        zep_omc_int_bsod_init(frame, 0, reader);
+        bsi_info bsi;
+        ASSERT_EQ(zep_omc_int_bsid_unp(reader, bsi), kOk);
+        std::vector<uint16_t> out(64);
+        bs_writer writer;
+        zep_omc_int_bsoe_init(out, 0, writer);
+        zep_omc_int_bsie_pacze(bsi, writer);
+        EXPECT_EQ(bits_of(out, 0, writer.position), bits_of(frame, 0, reader.position));
+    }
+
+    const CodingTools tuned{.allocation = {0, 3, 2, 1, 4},
+                            .fgaincod = {6, 6, 4, 1, 4, 4},
+                            .deltas = {{3, 9, 1}, {20, 15, 6}}};
+    for (const StreamConfig& config : {ac3_config(7, 448, tuned), ac3_config(0, 192, tuned),
+                                       ac3_config(2, 192, {.rematrixed_bands = 0b1101})}) {
+        const Channels pcm = programme_channels(config.channels(), 1536);
+        const Bytes bytes = StreamWriter(with_metadata(config)).write(pcm, 0).bytes;
+        const std::vector<uint16_t> frame = to_words(bytes);
+        CoreFrontEnd front;
+        front.run(bytes);
+        ASSERT_LE(front.fed->decode_result, kOk);
+        for (int block = 0; block < 6; ++block) {
+            SCOPED_TRACE(block);
+            fed_blk blk = front.fed->blocks[block];
+            blk.skiple = false;  // the writer makes skip bytes of its own
+            std::vector<uint16_t> out(kMaxAc3FrameWords);
+            bs_writer writer;
+            zep_omc_int_bsoe_init(out, 0, writer);
+            uint16_t skip_state = 1;
+            zep_omc_int_pacaudblk_nocpl(*front.fed->bsi, blk, {}, skip_state, writer);
+            const int fields = writer.position - 1;  // up to skiple
+            EXPECT_EQ(bits_of(out, 0, fields),
+                      bits_of(frame, blk.skip_span.first - fields, fields));
+        }
+    }
 }
 
 TEST(ExponentChoice, LowersOnlyAsFarAsTheStepsRequire)

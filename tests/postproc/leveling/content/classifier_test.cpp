@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
 
 namespace {
@@ -132,6 +133,18 @@ TEST(MiClassifier, RefinesTheMusicScore)
                 << c.model << ", " << run;
         }
     }
+}
+
+TEST(MiClassifier, WhileAnotherClassLeadsTheRefinementOnlyListens)
+{
+    const Model unused{};
+    const MiMainVector features{};
+    MusicRefinement refinement{.count = 3, .mean = 0};
+    const nuv_tvox_mi_scores scores{.speech = 0.25f, .music = 0.5f, .noise = 0.875f};
+    EXPECT_EQ(refinement.refine(scores, unused, features), 0.5f);
+    EXPECT_EQ(refinement.count, 2);
+    // The music score enters the mean with a weight of 0x3C23D700, just below 0.01.
+    EXPECT_EQ(refinement.mean, std::bit_cast<float>(0x3C23D700u) * 0.5f);
 }
 
 }  // namespace
