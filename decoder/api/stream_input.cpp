@@ -17,7 +17,7 @@ int32_t zepi_omc_addbytes(omc_ctx* instance, const uint8_t* bytes, int32_t lengt
         zep_omc_int_tsid_tsinit(tsid);
     }
     std::span<const uint8_t> rest(bytes, length);
-    const int32_t result = collect_frames(tsid, instance->inputs[0].first_frame(), rest);
+    const int32_t result = collect_frames(tsid, instance->inputs[0], rest);
     *consumed = length - static_cast<int32_t>(rest.size());
     *complete = tsid.state == SliceState::complete;
     return result;

@@ -114,21 +114,25 @@ int32_t register_gathered_frame(tsid_ctx& tsid)
     return result;
 }
 
-bool start_partial_frame(tsid_ctx& tsid)
+bool start_partial_frame(tsid_ctx& tsid, tsid_ctx& main_input)
 {
     tsid.partial = zep_omc_int_mem_alloc(tsid.pools->buffers);
+    if (tsid.partial == nullptr && zep_omc_int_tsid_drop_lone_copies(main_input))
+        tsid.partial = zep_omc_int_mem_alloc(tsid.pools->buffers);
     if (tsid.partial != nullptr) tsid.partial->fill = 0;
     return tsid.partial != nullptr;
 }
 
 }  // namespace
 
-int32_t collect_frames(tsid_ctx& tsid, const omc_frame_desc& reference, ByteSpan& bytes)
+int32_t collect_frames(tsid_ctx& tsid, tsid_ctx& main_input, ByteSpan& bytes)
 {
+    const omc_frame_desc& reference = main_input.first_frame();
     int32_t last_frame = ZEPI_OMC_OK;
     bool has_warned = false;
     while (!bytes.empty() && tsid.state == SliceState::collecting) {
-        if (tsid.partial == nullptr && !start_partial_frame(tsid)) return ZEPI_OMC_ERR_UNAVAILABLE;
+        if (tsid.partial == nullptr && !start_partial_frame(tsid, main_input))
+            return ZEPI_OMC_ERR_UNAVAILABLE;
         const Gathered gathered = gather_frame(*tsid.partial, bytes);
         if (gathered == Gathered::needs_input) break;
         if (gathered == Gathered::unsupported_header) {

@@ -9,9 +9,9 @@
 namespace omc {
 
 // Takes bytes off the front of `bytes` until they run out, the slice ends or a header is refused.
-// `tsid` is collecting; a slice that ends is validated against `reference`. The result is that of
-// zepi_omc_addbytes.
-int32_t collect_frames(tsid_ctx& tsid, const omc_frame_desc& reference,
-                       std::span<const uint8_t>& bytes);
+// `tsid` is collecting; a slice that ends is validated against the first frame of `main_input`
+// (input 0, which may be `tsid` itself), whose quick-access copies give way when the shared frame
+// buffers run out. The result is that of zepi_omc_addbytes.
+int32_t collect_frames(tsid_ctx& tsid, tsid_ctx& main_input, std::span<const uint8_t>& bytes);
 
 }  // namespace omc

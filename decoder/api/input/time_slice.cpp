@@ -259,6 +259,18 @@ const omc_frame_desc* zep_omc_int_tsid_getframe(uint32_t frame_id, std::span<con
     return &row[slot_of_substream(place.strmtyp, place.substream)];
 }
 
+bool zep_omc_int_tsid_drop_lone_copies(tsid_ctx& tsid)
+{
+    bool has_dropped = false;
+    for_each_slot(tsid.saved, [&](omc_frame_desc& copy) {
+        if (copy.buffer == nullptr || tsid.pools->buffers.entry_of(copy.buffer)->references > 1)
+            return;
+        zep_omc_int_frmd_release(copy, *tsid.pools);
+        has_dropped = true;
+    });
+    return has_dropped;
+}
+
 void zep_omc_int_tsid_pymquick_updatestatus(tsid_ctx& tsid)
 {
     if (tsid.quick_state == QuickState::next_arrived) tsid.quick_state = QuickState::next_shown;

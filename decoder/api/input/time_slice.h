@@ -100,6 +100,11 @@ bool end_stream(tsid_ctx& tsid);
 const omc_frame_desc* zep_omc_int_tsid_getframe(uint32_t frame_id,
                                                 std::span<const tsid_ctx> inputs);
 
+// The pool has room for the frames that are decoded and for the first of the next slice, not for
+// quick-access copies of frames that nothing decodes. Such a copy gives its buffers up when the
+// input needs them, so that the stream cannot stall for it. Returns whether one did.
+bool zep_omc_int_tsid_drop_lone_copies(tsid_ctx& tsid);
+
 // Once the next slice's first frame has arrived, the quick access sees it in place of this one's.
 void zep_omc_int_tsid_pymquick_updatestatus(tsid_ctx& tsid);
 

@@ -98,6 +98,23 @@ TEST(Framing, WaitsWithoutLosingBytesWhileAllFrameBuffersAreInUse)
     EXPECT_EQ(decoder.slices.size(), 3u);
 }
 
+TEST(Framing, AQuickAccessCopyGivesWayToTheStream)
+{
+    // The dependent frame that opens the stream is watched but not decoded, so its copy holds a
+    // frame buffer of its own, which the next slice needs.
+    const StreamConfig rear = dependent_stream(0x1A00, 6);
+    Bytes stream = tone_frames(rear, 1)[0].bytes;
+    const Bytes slices = interleaved({tone_frames(kStream5_1, 4), tone_frames(rear, 4)});
+    stream.insert(stream.end(), slices.begin(), slices.end());
+    Decoder decoder(with_outputs({6}));
+    decoder.set_process(ZEPI_OMC_CTL_WATCH_ID, 1);
+    decoder.set_process(ZEPI_OMC_CTL_WATCHSTRMTYP_ID, 1);
+    decoder.set_process(ZEPI_OMC_CTL_WATCHSUBSTREAM_ID, 0);
+    decoder.play_to_end(stream);
+    EXPECT_EQ(decoder.input_results, Results{});
+    EXPECT_EQ(decoder.slices.size(), 4u);
+}
+
 TEST(Framing, ShortFramesArePackedAndMustKeepTheirLengthWithinASet)
 {
     for (const int blocks : {1, 2, 3}) {
