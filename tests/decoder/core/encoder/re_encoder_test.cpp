@@ -3,8 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
+#include <random>
+#include <vector>
 
 #include "decoder/core/encoder/exponent_encoder.h"
 #include "decoder/core/encoder/frame_packer.h"
@@ -415,6 +418,70 @@ TEST(ExponentChoice, LowersOnlyAsFarAsTheStepsRequire)
     std::vector<int16_t> exponents{20, 24, 23, 24, 24, 4, 9, 24, 24, 24};
     zep_omc_int_tentexps_seg(10, 5, 2, exponents.data());
     EXPECT_EQ(exponents, (std::vector<int16_t>{10, 8, 8, 6, 6, 4, 4, 6, 6, 8}));
+}
+
+// The slow way to codable exponents: walk the steps between groups and lower one exponent at a
+// time wherever a step is too large, going back whenever that spoils the step before.
+std::vector<int> lower_step_by_step(int end_bin, int count, int group_size, std::vector<int> exps)
+{
+    exps[0] = std::min(exps[0], 15);
+    if (count <= 0) return exps;
+    const auto group_end = [&](int group) {
+        return std::min(1 + (group + 1) * group_size, end_bin);
+    };
+    std::vector<int> steps(count);
+    int previous = exps[0];
+    for (int group = 0; group < count; ++group) {
+        int lowest = 24;
+        for (int bin = 1 + group * group_size; bin < group_end(group); ++bin) {
+            lowest = std::min(lowest, exps[bin]);
+        }
+        steps[group] = lowest - previous;
+        previous = lowest;
+    }
+    for (int group = 0; group < count;) {
+        if (steps[group] >= 3) {
+            --steps[group];
+            if (group + 1 < count) ++steps[group + 1];
+        } else if (steps[group] <= -3 && group == 0) {
+            --exps[0];
+            ++steps[0];
+        } else if (steps[group] <= -3) {
+            --steps[group - 1];
+            ++steps[group];
+            --group;
+        } else {
+            ++group;
+        }
+    }
+    int value = exps[0];
+    for (int group = 0; group < count; ++group) {
+        value += steps[group];
+        std::fill(exps.begin() + 1 + group * group_size, exps.begin() + group_end(group), value);
+    }
+    return exps;
+}
+
+TEST(ExponentChoice, EndsWhereLoweringOneStepAtATimeEnds)
+{
+    std::mt19937 random(3);
+    for (int round = 0; round < 20000; ++round) {
+        const int group_size = 1 << (random() % 3);
+        const int end_bin = 1 + static_cast<int>(random() % 253);
+        const int count = (end_bin - 1 + group_size - 1) / group_size;
+        // Smooth spectra with deep notches as well as noise.
+        std::vector<int> exps(kBlockBins);
+        const bool notched = random() % 2 == 0;
+        for (int bin = 0; bin < end_bin; ++bin) {
+            exps[bin] = notched ? (random() % 5 == 0 ? 24 : static_cast<int>(random() % 4))
+                                : static_cast<int>(random() % 25);
+        }
+        std::vector<int16_t> chosen(exps.begin(), exps.end());
+        zep_omc_int_tentexps_seg(end_bin, count, group_size, chosen.data());
+        const std::vector<int> expected = lower_step_by_step(end_bin, count, group_size, exps);
+        ASSERT_TRUE(std::equal(expected.begin(), expected.begin() + end_bin, chosen.begin()))
+            << "round " << round;
+    }
 }
 
 TEST(SkipAllocation, EndsBlocksOnTheirSixthsWithinTheLimitsOfTheFormat)

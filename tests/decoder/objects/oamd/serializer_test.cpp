@@ -85,6 +85,76 @@ TEST(OamdSerializer, PicksTheShortForms)
     EXPECT_EQ(serialize(*record), expected.bytes());
 }
 
+TEST(OamdSerializer, CountsFromThirtyTwoObjectsOnTakeTheEscape)
+{
+    const struct {
+        uint16_t objects;
+        uint32_t field;
+        uint32_t field_bits;
+    } cases[] = {{31, 30, 5}, {32, 31 << 7, 12}, {159, 31 << 7 | 127, 12}};
+    for (const auto& test : cases) {
+        Record record({159, 1});
+        oamdi_prog_assign program;
+        program.dynamic_object_count = test.objects;
+        ASSERT_EQ(zep_omc_int_oamdi_set_prog_assign(*record, program), kOamdOk);
+        // Version, object count, dynamic objects only without an LFE, no alternate data and no
+        // elements.
+        test::BitString expected;
+        expected.put(0, 2).put(test.field, test.field_bits).put(0b10, 2).put(0, 1).put(0, 4);
+        EXPECT_EQ(serialize(*record), expected.bytes()) << test.objects;
+    }
+}
+
+TEST(OamdSerializer, SplitsVariableLengthValuesIntoGroups)
+{
+    constexpr uint32_t kUnwritten = 99;
+    constexpr uint32_t kFits = kOamdOk;
+    constexpr uint32_t kTooLong = kOamdFailed;
+    const struct {
+        int64_t value;
+        uint32_t max_groups;
+        uint32_t result;
+        VariableGroups groups;
+        VariableGroups continues;
+    } cases[] = {
+        {20, 4, kFits, {0, 4, kUnwritten, kUnwritten}, {1, 0, kUnwritten, kUnwritten}},
+        {15,
+         4,
+         kFits,
+         {15, kUnwritten, kUnwritten, kUnwritten},
+         {0, kUnwritten, kUnwritten, kUnwritten}},
+        {271, 4, kFits, {15, 15, kUnwritten, kUnwritten}, {1, 0, kUnwritten, kUnwritten}},
+        {272, 4, kFits, {0, 0, 0, kUnwritten}, {1, 1, 0, kUnwritten}},
+        {69903, 4, kFits, {15, 15, 15, 15}, {1, 1, 1, 0}},
+        // Too long: the groups found within the limit are still given.
+        {69904, 4, kTooLong, {0, 0, 0, 0}, {1, 1, 1, 0}},
+        {69904, 9, kTooLong, {0, 0, 0, 0}, {1, 1, 1, 0}},
+        {272, 2, kTooLong, {0, 0, kUnwritten, kUnwritten}, {1, 0, kUnwritten, kUnwritten}},
+        {5,
+         0,
+         kTooLong,
+         {kUnwritten, kUnwritten, kUnwritten, kUnwritten},
+         {kUnwritten, kUnwritten, kUnwritten, kUnwritten}},
+        {-1,
+         4,
+         kFits,
+         {kUnwritten, kUnwritten, kUnwritten, kUnwritten},
+         {kUnwritten, kUnwritten, kUnwritten, kUnwritten}},
+    };
+    for (const auto& test : cases) {
+        VariableGroups groups;
+        VariableGroups continues;
+        groups.fill(kUnwritten);
+        continues.fill(kUnwritten);
+        EXPECT_EQ(zep_omc_int_oamdi_calc_variable_bits_max(test.value, 4, test.max_groups, groups,
+                                                           continues),
+                  test.result)
+            << test.value << " in " << test.max_groups;
+        EXPECT_EQ(groups, test.groups) << test.value << " in " << test.max_groups;
+        EXPECT_EQ(continues, test.continues) << test.value << " in " << test.max_groups;
+    }
+}
+
 TEST(OamdSerializer, RefusesWhatHasNoCode)
 {
     const test::Bytes payload = test::write_oamd({.updates = {{{{}}}}, .bed = 0xC3F});
