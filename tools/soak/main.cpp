@@ -195,6 +195,7 @@ struct Check {
     int64_t sinceFlushUs = 0;
     int64_t sinceChangeUs = 0;
     std::string lastChange;
+    std::string settings;
 };
 
 struct Figures {
@@ -218,14 +219,30 @@ struct Figures {
     size_t failedWorks = 0;
 };
 
+// What is set at a time, by name.
+using Settings = std::map<std::string, std::string>;
+
+std::string described(const Settings& settings)
+{
+    std::string text;
+    for (const auto& [key, value] : settings) text += (text.empty() ? "" : " ") + key + "=" + value;
+    return text.empty() ? "defaults" : text;
+}
+
 // The changes that a device makes while it plays. Properties reach both components at their next
-// work, since they are read at the start of each.
-std::string changeBoth(Player& damaged, Player& twin, test::Random& random)
+// work, since they are read at the start of each. Returns the change.
+std::string changeBoth(Player& damaged, Player& twin, Settings& settings, test::Random& random)
 {
     const auto set = [&](const char* key, int64_t value) {
         const bool taken = damaged.codec.set(key, value);
         if (twin.codec.set(key, value) != taken) throw std::runtime_error("the twins disagree");
+        if (taken) settings[key] = std::to_string(value);
         return std::string(key) + "=" + std::to_string(value) + (taken ? "" : " (refused)");
+    };
+    const auto setProperty = [&](const char* key, const std::string& value) {
+        property_set(key, value.c_str());
+        settings[key] = value;
+        return std::string(key) + "=" + value;
     };
     switch (random.between(0, 6)) {
         case 0: return set("korva.jov-state", random.between(0, 1));
@@ -234,16 +251,12 @@ std::string changeBoth(Player& damaged, Player& twin, test::Random& random)
         case 3: return set("korva.dialog-enhancement-gain", random.between(0, 9));
         case 4:
             return set("korva.active-device", std::array{0x2, 0x8, 0x400}[random.between(0, 2)]);
-        case 5: {
-            const std::string channels = std::to_string(std::array{2, 6, 8}[random.between(0, 2)]);
-            property_set(platform::kHdmiChannelsProperty, channels.c_str());
-            return std::string("hdmi channels ") + channels;
-        }
-        default: {
-            const char* device = std::array{"speaker", "headphone", "hdmi"}[random.between(0, 2)];
-            property_set(platform::kDeviceProperty, device);
-            return std::string("device ") + device;
-        }
+        case 5:
+            return setProperty(platform::kHdmiChannelsProperty,
+                               std::to_string(std::array{2, 6, 8}[random.between(0, 2)]));
+        default:
+            return setProperty(platform::kDeviceProperty,
+                               std::array{"speaker", "headphone", "hdmi"}[random.between(0, 2)]);
     }
 }
 
@@ -264,12 +277,12 @@ void report(const Check& check, const Comparison& comparison, const Options& opt
     if (std::abs(db) <= options.showDb) return;
     std::printf(
         "  %+.2f dB at %.2f s (slice %lld), %.*s, %s; %d changes in the window, "
-        "last change %.2f s before (%s), flush %.2f s before\n",
+        "last change %.2f s before (%s), flush %.2f s before;\n    %s\n",
         db, static_cast<double>(check.slice) * kSliceUs / 1e6, static_cast<long long>(check.slice),
         static_cast<int>(check.kind.size()), check.kind.data(),
         kDamageNames[static_cast<int>(check.damage)], check.changes,
         static_cast<double>(check.sinceChangeUs) / 1e6, check.lastChange.c_str(),
-        static_cast<double>(check.sinceFlushUs) / 1e6);
+        static_cast<double>(check.sinceFlushUs) / 1e6, check.settings.c_str());
 }
 
 void evaluate(const Check& check, const Player& damaged, const Player& twin, Figures& figures,
@@ -322,6 +335,7 @@ Figures run(const Options& options)
     int64_t lastFlushUs = 0;
     int64_t lastChangeUs = 0;
     std::string lastChange = "none";
+    Settings settings;
     std::deque<Check> pending;
 
     const auto interrupt = [&](int64_t atUs) {
@@ -345,7 +359,7 @@ Figures run(const Options& options)
             interrupt(timestampUs);
         }
         if (random.uniform(0, 1) < kChangeRate) {
-            lastChange = changeBoth(damagedPlayer, twin, random);
+            lastChange = changeBoth(damagedPlayer, twin, settings, random);
             ++figures.changes;
             lastChangeUs = timestampUs;
             for (Check& check : pending) check.changes += timestampUs < check.toUs ? 1 : 0;
@@ -366,7 +380,8 @@ Figures run(const Options& options)
                                .toUs = timestampUs + kCheckDelayUs + kCheckLengthUs,
                                .sinceFlushUs = timestampUs - lastFlushUs,
                                .sinceChangeUs = timestampUs - lastChangeUs,
-                               .lastChange = lastChange});
+                               .lastChange = lastChange,
+                               .settings = described(settings)});
             if (damage != Damage::dropped)
                 damagedPlayer.play(damaged(frame, damage, random), timestampUs);
         } else {
