@@ -188,12 +188,14 @@ struct Check {
     int64_t slice = 0;
     std::string_view kind;
     Damage damage{};
+    double beforeDb = 0;  // damaged against twin just before the damage
     int64_t fromUs = 0;
     int64_t toUs = 0;
     bool overlapped = false;  // by other damage or a flush, so unfair
     int changes = 0;          // between the damage and the end of the window
     int64_t sinceFlushUs = 0;
     int64_t sinceChangeUs = 0;
+    int64_t sinceDamageUs = 0;
     std::string lastChange;
     std::string settings;
 };
@@ -206,7 +208,8 @@ struct Figures {
     size_t changes = 0;
     size_t checks = 0;
     size_t overlapped = 0;
-    size_t unmatched = 0;  // windows without a slice that both have
+    size_t unmatched = 0;     // windows without a slice that both have
+    size_t alreadyApart = 0;  // the twins differed before the damage, after earlier damage
     size_t withinTolerance = 0;
     size_t louder = 0;
     size_t quieter = 0;
@@ -276,13 +279,14 @@ void report(const Check& check, const Comparison& comparison, const Options& opt
     const double db = comparison.differenceDb();
     if (std::abs(db) <= options.showDb) return;
     std::printf(
-        "  %+.2f dB at %.2f s (slice %lld), %.*s, %s; %d changes in the window, "
-        "last change %.2f s before (%s), flush %.2f s before;\n    %s\n",
-        db, static_cast<double>(check.slice) * kSliceUs / 1e6, static_cast<long long>(check.slice),
-        static_cast<int>(check.kind.size()), check.kind.data(),
+        "  %+.2f dB (%+.2f dB before) at %.2f s (slice %lld), %.*s, %s; %d changes in the window, "
+        "last change %.2f s before (%s), flush %.2f s before, damage %.2f s before;\n    %s\n",
+        db, check.beforeDb, static_cast<double>(check.slice) * kSliceUs / 1e6,
+        static_cast<long long>(check.slice), static_cast<int>(check.kind.size()), check.kind.data(),
         kDamageNames[static_cast<int>(check.damage)], check.changes,
         static_cast<double>(check.sinceChangeUs) / 1e6, check.lastChange.c_str(),
-        static_cast<double>(check.sinceFlushUs) / 1e6, check.settings.c_str());
+        static_cast<double>(check.sinceFlushUs) / 1e6,
+        static_cast<double>(check.sinceDamageUs) / 1e6, check.settings.c_str());
 }
 
 void evaluate(const Check& check, const Player& damaged, const Player& twin, Figures& figures,
@@ -297,6 +301,12 @@ void evaluate(const Check& check, const Player& damaged, const Player& twin, Fig
         ++figures.unmatched;
         return;
     }
+    report(check, comparison, options);
+    // What earlier damage left is no measure of recovery from this one.
+    if (std::abs(check.beforeDb) > kToleranceDb) {
+        ++figures.alreadyApart;
+        return;
+    }
     ++figures.checks;
     figures.channelsDiffer += comparison.channelsDiffer ? 1 : 0;
     const double db = comparison.differenceDb();
@@ -309,7 +319,6 @@ void evaluate(const Check& check, const Player& damaged, const Player& twin, Fig
     } else {
         ++figures.withinTolerance;
     }
-    report(check, comparison, options);
 }
 
 Figures run(const Options& options)
@@ -334,6 +343,7 @@ Figures run(const Options& options)
     size_t position = 0;
     int64_t lastFlushUs = 0;
     int64_t lastChangeUs = 0;
+    int64_t lastDamageUs = 0;
     std::string lastChange = "none";
     Settings settings;
     std::deque<Check> pending;
@@ -373,15 +383,21 @@ Figures run(const Options& options)
             const auto damage = static_cast<Damage>(random.between(0, 2));
             ++figures.damages[static_cast<int>(damage)];
             interrupt(timestampUs);
+            const int64_t reachedUs = timestampUs - kReachUs;
+            const Comparison before =
+                compare(damagedPlayer.log, twin.log, reachedUs - kCheckLengthUs, reachedUs);
             pending.push_back({.slice = slice,
                                .kind = source.kind,
                                .damage = damage,
+                               .beforeDb = before.differenceDb(),
                                .fromUs = timestampUs + kCheckDelayUs,
                                .toUs = timestampUs + kCheckDelayUs + kCheckLengthUs,
                                .sinceFlushUs = timestampUs - lastFlushUs,
                                .sinceChangeUs = timestampUs - lastChangeUs,
+                               .sinceDamageUs = timestampUs - lastDamageUs,
                                .lastChange = lastChange,
                                .settings = described(settings)});
+            lastDamageUs = timestampUs;
             if (damage != Damage::dropped)
                 damagedPlayer.play(damaged(frame, damage, random), timestampUs);
         } else {
@@ -423,12 +439,12 @@ bool summarise(const Figures& figures)
         static_cast<double>(figures.slices) * kSliceUs / 3.6e9, damages, figures.damages[0],
         figures.damages[1], figures.damages[2], figures.flushes, figures.switches, figures.changes);
     std::printf(
-        "%zu checks a second after damage (%zu skipped for other damage or a flush, %zu "
-        "without output to compare): %zu within %.0f dB, %zu louder, %zu quieter, %zu "
-        "with other channels; worst %+.2f dB and %+.2f dB\n",
-        figures.checks, figures.overlapped, figures.unmatched, figures.withinTolerance,
-        kToleranceDb, figures.louder, figures.quieter, figures.channelsDiffer,
-        figures.worstLouderDb, figures.worstQuieterDb);
+        "%zu checks a second after damage (%zu skipped for other damage or a flush within, %zu "
+        "for twins that differed before, %zu without output to compare): %zu within %.0f dB, "
+        "%zu louder, %zu quieter, %zu with other channels; worst %+.2f dB and %+.2f dB\n",
+        figures.checks, figures.overlapped, figures.alreadyApart, figures.unmatched,
+        figures.withinTolerance, kToleranceDb, figures.louder, figures.quieter,
+        figures.channelsDiffer, figures.worstLouderDb, figures.worstQuieterDb);
     const bool heapGrew = figures.endMemory.heapBytes > figures.startMemory.heapBytes + kHeapSlack;
     std::printf(
         "heap %.2f MiB after a minute, %.2f MiB at the end, %.2f MiB at most; resident "
