@@ -321,111 +321,160 @@ void evaluate(const Check& check, const Player& damaged, const Player& twin, Fig
     }
 }
 
+// Two components side by side, and what happens to them slice by slice.
+class Soak {
+public:
+    Soak(const Options& options, const host::CodecLibrary& library)
+        : mOptions(options),
+          mDamaged(library),
+          mTwin(library),
+          mRandom(options.seed),
+          mSegmentSlices(
+              std::max<int64_t>(1, static_cast<int64_t>(options.segmentMinutes * kSlicesPerMinute)))
+    {
+        for (const std::string_view kind : {"eac3-5.1", "ac3-5.1", "objects"})
+            mSources.push_back(makeSource(kind, options.sourceSeconds));
+    }
+
+    Figures run()
+    {
+        const auto slices = static_cast<int64_t>(mOptions.minutes * kSlicesPerMinute);
+        for (int64_t slice = 0; slice < slices; ++slice) {
+            const int64_t timestampUs = slice * kSliceUs;
+            const bool startsSegment = slice != 0 && slice % mSegmentSlices == 0;
+            if (startsSegment) nextSource();
+            if (startsSegment || mRandom.uniform(0, 1) < kFlushRate) flushAndSeek(timestampUs);
+            if (mRandom.uniform(0, 1) < kChangeRate) change(timestampUs);
+            play(slice, timestampUs);
+            evaluateDueChecks();
+            if (slice % kSlicesPerMinute == 0) readMemory(slice);
+            mFigures.slices = slice + 1;
+        }
+        mFigures.endMemory = memory_use();
+        if (mFigures.startMemory.heapBytes == 0) mFigures.startMemory = mFigures.endMemory;
+        mFigures.overlapped += mPending.size();
+        mFigures.failedWorks = mDamaged.failedWorks + mTwin.failedWorks;
+        return mFigures;
+    }
+
+    const Player& damagedPlayer() const { return mDamaged; }
+    const Player& twin() const { return mTwin; }
+
+private:
+    // Pending checks whose window the new damage or flush reaches are no longer fair.
+    void interrupt(int64_t timestampUs)
+    {
+        for (Check& check : mPending) check.overlapped |= timestampUs - kReachUs < check.toUs;
+    }
+
+    void nextSource()
+    {
+        mSourceIndex = (mSourceIndex + 1) % mSources.size();
+        ++mFigures.switches;
+    }
+
+    // As a device flushes when the user seeks or picks another stream.
+    void flushAndSeek(int64_t timestampUs)
+    {
+        mDamaged.flush();
+        mTwin.flush();
+        mPosition = static_cast<size_t>(
+            mRandom.between(0, static_cast<int>(mSources[mSourceIndex].frames) - 1));
+        ++mFigures.flushes;
+        mLastFlushUs = timestampUs;
+        interrupt(timestampUs);
+    }
+
+    void change(int64_t timestampUs)
+    {
+        mLastChange = changeBoth(mDamaged, mTwin, mSettings, mRandom);
+        ++mFigures.changes;
+        mLastChangeUs = timestampUs;
+        for (Check& check : mPending) check.changes += timestampUs < check.toUs ? 1 : 0;
+    }
+
+    void play(int64_t slice, int64_t timestampUs)
+    {
+        const Source& source = mSources[mSourceIndex];
+        const auto frame = source.frame(mPosition);
+        mPosition = (mPosition + 1) % source.frames;
+        mTwin.play(frame, timestampUs);
+        if (mRandom.uniform(0, 1) >= kDamageRate) {
+            mDamaged.play(frame, timestampUs);
+            return;
+        }
+        const auto damage = static_cast<Damage>(mRandom.between(0, 2));
+        ++mFigures.damages[static_cast<int>(damage)];
+        interrupt(timestampUs);
+        mPending.push_back(checkFor(slice, timestampUs, source.kind, damage));
+        mLastDamageUs = timestampUs;
+        if (damage != Damage::dropped) mDamaged.play(damaged(frame, damage, mRandom), timestampUs);
+    }
+
+    Check checkFor(int64_t slice, int64_t timestampUs, std::string_view kind, Damage damage) const
+    {
+        const int64_t reachedUs = timestampUs - kReachUs;
+        const Comparison before =
+            compare(mDamaged.log, mTwin.log, reachedUs - kCheckLengthUs, reachedUs);
+        return {.slice = slice,
+                .kind = kind,
+                .damage = damage,
+                .beforeDb = before.differenceDb(),
+                .fromUs = timestampUs + kCheckDelayUs,
+                .toUs = timestampUs + kCheckDelayUs + kCheckLengthUs,
+                .sinceFlushUs = timestampUs - mLastFlushUs,
+                .sinceChangeUs = timestampUs - mLastChangeUs,
+                .sinceDamageUs = timestampUs - mLastDamageUs,
+                .lastChange = mLastChange,
+                .settings = described(mSettings)};
+    }
+
+    void evaluateDueChecks()
+    {
+        const int64_t outputUs = std::min(mDamaged.log.latestUs(), mTwin.log.latestUs());
+        for (; !mPending.empty() && outputUs >= mPending.front().toUs; mPending.pop_front())
+            evaluate(mPending.front(), mDamaged, mTwin, mFigures, mOptions);
+    }
+
+    // From the first minute on, once everything has been laid out.
+    void readMemory(int64_t slice)
+    {
+        const MemoryUse use = memory_use();
+        if (slice == kSlicesPerMinute) mFigures.startMemory = use;
+        mFigures.peakHeap = std::max(mFigures.peakHeap, use.heapBytes);
+    }
+
+    const Options& mOptions;
+    Player mDamaged;
+    Player mTwin;
+    test::Random mRandom;
+    const int64_t mSegmentSlices;
+    std::vector<Source> mSources;
+    size_t mSourceIndex = 0;
+    size_t mPosition = 0;
+    int64_t mLastFlushUs = 0;
+    int64_t mLastChangeUs = 0;
+    int64_t mLastDamageUs = 0;
+    std::string mLastChange = "none";
+    Settings mSettings;
+    std::deque<Check> mPending;
+    Figures mFigures;
+};
+
 Figures run(const Options& options)
 {
-    std::vector<Source> sources;
-    for (const std::string_view kind : {"eac3-5.1", "ac3-5.1", "objects"})
-        sources.push_back(makeSource(kind, options.sourceSeconds));
-
     property_set(platform::kDeviceProperty, "speaker");
     property_set(platform::kHdmiChannelsProperty, "2");
     LogCounter logCounter;
     const host::CodecLibrary library;
-    Player damagedPlayer(library);
-    Player twin(library);
-
-    test::Random random(options.seed);
-    Figures figures;
-    const auto totalSlices = static_cast<int64_t>(options.minutes * kSlicesPerMinute);
-    const auto segmentSlices =
-        std::max<int64_t>(1, static_cast<int64_t>(options.segmentMinutes * kSlicesPerMinute));
-    size_t sourceIndex = 0;
-    size_t position = 0;
-    int64_t lastFlushUs = 0;
-    int64_t lastChangeUs = 0;
-    int64_t lastDamageUs = 0;
-    std::string lastChange = "none";
-    Settings settings;
-    std::deque<Check> pending;
-
-    const auto interrupt = [&](int64_t atUs) {
-        for (Check& check : pending) check.overlapped |= atUs - kReachUs < check.toUs;
-    };
-
-    for (int64_t slice = 0; slice < totalSlices; ++slice) {
-        const int64_t timestampUs = slice * kSliceUs;
-        if (slice != 0 && slice % segmentSlices == 0) {
-            sourceIndex = (sourceIndex + 1) % sources.size();
-            position = 0;
-            ++figures.switches;
-        }
-        if ((slice != 0 && slice % segmentSlices == 0) || random.uniform(0, 1) < kFlushRate) {
-            damagedPlayer.flush();
-            twin.flush();
-            position = static_cast<size_t>(
-                random.between(0, static_cast<int>(sources[sourceIndex].frames) - 1));
-            ++figures.flushes;
-            lastFlushUs = timestampUs;
-            interrupt(timestampUs);
-        }
-        if (random.uniform(0, 1) < kChangeRate) {
-            lastChange = changeBoth(damagedPlayer, twin, settings, random);
-            ++figures.changes;
-            lastChangeUs = timestampUs;
-            for (Check& check : pending) check.changes += timestampUs < check.toUs ? 1 : 0;
-        }
-
-        const Source& source = sources[sourceIndex];
-        const auto frame = source.frame(position);
-        position = (position + 1) % source.frames;
-        twin.play(frame, timestampUs);
-        if (random.uniform(0, 1) < kDamageRate) {
-            const auto damage = static_cast<Damage>(random.between(0, 2));
-            ++figures.damages[static_cast<int>(damage)];
-            interrupt(timestampUs);
-            const int64_t reachedUs = timestampUs - kReachUs;
-            const Comparison before =
-                compare(damagedPlayer.log, twin.log, reachedUs - kCheckLengthUs, reachedUs);
-            pending.push_back({.slice = slice,
-                               .kind = source.kind,
-                               .damage = damage,
-                               .beforeDb = before.differenceDb(),
-                               .fromUs = timestampUs + kCheckDelayUs,
-                               .toUs = timestampUs + kCheckDelayUs + kCheckLengthUs,
-                               .sinceFlushUs = timestampUs - lastFlushUs,
-                               .sinceChangeUs = timestampUs - lastChangeUs,
-                               .sinceDamageUs = timestampUs - lastDamageUs,
-                               .lastChange = lastChange,
-                               .settings = described(settings)});
-            lastDamageUs = timestampUs;
-            if (damage != Damage::dropped)
-                damagedPlayer.play(damaged(frame, damage, random), timestampUs);
-        } else {
-            damagedPlayer.play(frame, timestampUs);
-        }
-
-        while (!pending.empty() && std::min(damagedPlayer.log.latestUs(), twin.log.latestUs()) >=
-                                       pending.front().toUs) {
-            evaluate(pending.front(), damagedPlayer, twin, figures, options);
-            pending.pop_front();
-        }
-        if (slice % kSlicesPerMinute == 0) {
-            const MemoryUse use = memory_use();
-            if (slice == kSlicesPerMinute) figures.startMemory = use;
-            figures.peakHeap = std::max(figures.peakHeap, use.heapBytes);
-        }
-        figures.slices = slice + 1;
-    }
-    figures.endMemory = memory_use();
-    if (figures.startMemory.heapBytes == 0) figures.startMemory = figures.endMemory;
-    figures.overlapped += pending.size();
+    Soak soak(options, library);
+    const Figures figures = soak.run();
 
     std::printf("failed works: %zu damaged, %zu twin; full-scale samples: %zu damaged, %zu twin\n",
-                damagedPlayer.failedWorks, twin.failedWorks, damagedPlayer.fullScale,
-                twin.fullScale);
+                soak.damagedPlayer().failedWorks, soak.twin().failedWorks,
+                soak.damagedPlayer().fullScale, soak.twin().fullScale);
     for (const auto& [what, count] : logCounter.counts())
         std::printf("logged: %zu x %s\n", count, what.c_str());
-    figures.failedWorks = damagedPlayer.failedWorks + twin.failedWorks;
     return figures;
 }
 
