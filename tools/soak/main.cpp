@@ -49,6 +49,8 @@ constexpr int64_t kCheckDelayUs = 1'000'000;
 constexpr int64_t kCheckLengthUs = 256'000;
 // Damage reaches the output this much before its input timestamp, for the delay is allowed for.
 constexpr int64_t kReachUs = 100'000;
+// Long enough for the leveler to have forgotten earlier damage.
+constexpr int64_t kSettleUs = 8'000'000;
 // Recovered: within this of the undamaged twin.
 constexpr double kToleranceDb = 1.0;
 // Allocator bins and the output blocks of the works in flight may move a little.
@@ -214,6 +216,9 @@ struct Figures {
     size_t louder = 0;
     size_t quieter = 0;
     size_t channelsDiffer = 0;
+    size_t isolated = 0;  // checks without other damage in the time to settle before
+    size_t isolatedOff = 0;
+    double worstIsolatedDb = 0;
     double worstLouderDb = 0;
     double worstQuieterDb = 0;
     MemoryUse startMemory;
@@ -312,6 +317,11 @@ void evaluate(const Check& check, const Player& damaged, const Player& twin, Fig
     const double db = comparison.differenceDb();
     figures.worstLouderDb = std::max(figures.worstLouderDb, db);
     figures.worstQuieterDb = std::min(figures.worstQuieterDb, db);
+    if (check.sinceDamageUs >= kSettleUs) {
+        ++figures.isolated;
+        figures.isolatedOff += std::abs(db) > kToleranceDb ? 1 : 0;
+        if (std::abs(db) > std::abs(figures.worstIsolatedDb)) figures.worstIsolatedDb = db;
+    }
     if (db > kToleranceDb) {
         ++figures.louder;
     } else if (db < -kToleranceDb) {
@@ -494,6 +504,9 @@ bool summarise(const Figures& figures)
         figures.checks, figures.overlapped, figures.alreadyApart, figures.unmatched,
         figures.withinTolerance, kToleranceDb, figures.louder, figures.quieter,
         figures.channelsDiffer, figures.worstLouderDb, figures.worstQuieterDb);
+    std::printf("%zu of them after %.0f s without damage: %zu off, worst %+.2f dB\n",
+                figures.isolated, static_cast<double>(kSettleUs) / 1e6, figures.isolatedOff,
+                figures.worstIsolatedDb);
     const bool heapGrew = figures.endMemory.heapBytes > figures.startMemory.heapBytes + kHeapSlack;
     std::printf(
         "heap %.2f MiB after a minute, %.2f MiB at the end, %.2f MiB at most; resident "
