@@ -1,0 +1,540 @@
+// zepdec-soak: plays hours of audio through two components side by side, as a device would. One of
+// them gets damaged frames; both get the same flushes, seeks and changes of parameters and device.
+// A second after each damage the two outputs' levels are compared, and memory is read as it runs.
+#include <deccfg/device_properties.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <deque>
+#include <map>
+#include <mutex>
+#include <span>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "platform/log_level.h"
+#include "tests/support/signals.h"
+#include "tests/support/stream/stock_streams.h"
+#include "tools/host/client/codec.h"
+#include "tools/soak/memory.h"
+#include "tools/soak/slice_log.h"
+
+namespace soak {
+namespace {
+
+constexpr const char* kUsage = R"(usage: zepdec-soak [options]
+
+Plays stock streams through two components, damages 1 % of the frames of one of them, and compares
+the two a second after each damage. Prints a summary; exits with 1 when a work failed, the output
+did not come back or the heap grew.
+
+  --minutes M          audio to play, 120 by default
+  --seed N             of the damage, flushes and changes, 1 by default
+  --segment-minutes M  how long one kind of stream plays before the next, 10 by default
+  --source-seconds S   how much of each stream is written and then looped, 60 by default
+  --show-db D          print every check that is more than D dB off, 1 by default
+  --help               this text
+)";
+
+constexpr int64_t kSliceUs = 32'000;  // 1536 samples at 48 kHz
+constexpr int64_t kSlicesPerMinute = 60'000'000 / kSliceUs;
+constexpr double kDamageRate = 0.01;
+constexpr double kFlushRate = 1.0 / 1000;  // per slice: one every 32 s or so
+constexpr double kChangeRate = 1.0 / 300;  // one every 10 s or so
+constexpr int64_t kCheckDelayUs = 1'000'000;
+constexpr int64_t kCheckLengthUs = 256'000;
+// Damage reaches the output this much before its input timestamp, for the delay is allowed for.
+constexpr int64_t kReachUs = 100'000;
+// Long enough for the leveler to have forgotten earlier damage.
+constexpr int64_t kSettleUs = 8'000'000;
+// Recovered: within this of the undamaged twin.
+constexpr double kToleranceDb = 1.0;
+// Allocator bins and the output blocks of the works in flight may move a little.
+constexpr size_t kHeapSlack = 256 << 10;
+
+struct Options {
+    double minutes = 120;
+    uint64_t seed = 1;
+    double segmentMinutes = 10;
+    double sourceSeconds = 60;
+    double showDb = 1;
+    bool help = false;
+};
+
+double toNumber(const std::string& text)
+{
+    char* end = nullptr;
+    const double number = std::strtod(text.c_str(), &end);
+    if (text.empty() || *end != '\0' || !(number > 0))
+        throw std::invalid_argument("'" + text + "' is not a positive number");
+    return number;
+}
+
+Options parseOptions(std::span<char* const> arguments)
+{
+    Options options;
+    for (size_t i = 0; i < arguments.size(); ++i) {
+        const std::string argument = arguments[i];
+        const auto value = [&] {
+            if (++i == arguments.size()) throw std::invalid_argument(argument + " needs a value");
+            return toNumber(arguments[i]);
+        };
+        if (argument == "--help") {
+            options.help = true;
+        } else if (argument == "--minutes") {
+            options.minutes = value();
+        } else if (argument == "--seed") {
+            options.seed = static_cast<uint64_t>(value());
+        } else if (argument == "--segment-minutes") {
+            options.segmentMinutes = value();
+        } else if (argument == "--source-seconds") {
+            options.sourceSeconds = value();
+        } else if (argument == "--show-db") {
+            options.showDb = value();
+        } else {
+            throw std::invalid_argument("unknown option " + argument);
+        }
+    }
+    return options;
+}
+
+// A stock stream cut into its frames, which the writer fills to the same size.
+struct Source {
+    std::string_view kind;
+    test::Bytes bytes;
+    size_t frameBytes = 0;
+    size_t frames = 0;
+
+    std::span<const uint8_t> frame(size_t index) const
+    {
+        return std::span(bytes).subspan(index * frameBytes, frameBytes);
+    }
+};
+
+Source makeSource(std::string_view kind, double seconds)
+{
+    Source source{.kind = kind, .bytes = test::stock_stream(kind, seconds)};
+    source.frames = static_cast<size_t>(seconds * 1e6 / kSliceUs);
+    source.frameBytes = source.bytes.size() / source.frames;
+    for (size_t i = 0; i < source.frames; ++i) {
+        const auto frame = source.frame(i);
+        if (frame[0] != 0x0B || frame[1] != 0x77)
+            throw std::runtime_error(std::string(kind) + " has frames of unequal size");
+    }
+    return source;
+}
+
+// Counts what the components log, and keeps it off the terminal.
+class LogCounter {
+public:
+    LogCounter()
+    {
+        property_set(platform::kLogLevelProperty, "0");
+        platform::set_log_sink([this](int priority, std::string_view tag, std::string_view) {
+            if (priority < ANDROID_LOG_WARN) return;
+            const std::lock_guard lock(mMutex);
+            ++mCounts[std::string(priority == ANDROID_LOG_ERROR ? "error " : "warning ") +
+                      std::string(tag)];
+        });
+    }
+    ~LogCounter() { platform::set_log_sink({}); }
+
+    std::map<std::string, size_t> counts()
+    {
+        const std::lock_guard lock(mMutex);
+        return mCounts;
+    }
+
+private:
+    std::mutex mMutex;
+    std::map<std::string, size_t> mCounts;
+};
+
+struct Player {
+    explicit Player(const host::CodecLibrary& library) : codec(library)
+    {
+        if (codec.component().start() != C2_OK) throw std::runtime_error("cannot start");
+    }
+
+    void play(std::span<const uint8_t> bytes, int64_t timestampUs)
+    {
+        codec.queue(bytes, timestampUs);
+        const host::FinishedWork work = codec.collect();
+        if (work.result != C2_OK) ++failedWorks;
+        for (const int16_t sample : work.pcm())
+            fullScale += sample == INT16_MAX || sample == INT16_MIN ? 1 : 0;
+        log.add(work.timestampUs, work.pcm(), work.format.channelCount, work.format.sampleRate);
+    }
+
+    void flush()
+    {
+        C2WorkList flushed;
+        if (codec.component().flush_sm(C2Component::FLUSH_COMPONENT, &flushed) != C2_OK)
+            ++failedWorks;
+    }
+
+    host::Codec codec;
+    SliceLog log;
+    size_t failedWorks = 0;
+    size_t fullScale = 0;
+};
+
+enum class Damage { flippedBits, truncated, dropped };
+constexpr const char* kDamageNames[] = {"flipped bits", "truncated", "dropped"};
+
+struct Check {
+    int64_t slice = 0;
+    std::string_view kind;
+    Damage damage{};
+    double beforeDb = 0;  // damaged against twin just before the damage
+    int64_t fromUs = 0;
+    int64_t toUs = 0;
+    bool overlapped = false;  // by other damage or a flush, so unfair
+    int changes = 0;          // between the damage and the end of the window
+    int64_t sinceFlushUs = 0;
+    int64_t sinceChangeUs = 0;
+    int64_t sinceDamageUs = 0;
+    std::string lastChange;
+    std::string settings;
+};
+
+struct Figures {
+    int64_t slices = 0;
+    size_t damages[3] = {};
+    size_t flushes = 0;
+    size_t switches = 0;
+    size_t changes = 0;
+    size_t checks = 0;
+    size_t overlapped = 0;
+    size_t unmatched = 0;     // windows without a slice that both have
+    size_t alreadyApart = 0;  // the twins differed before the damage, after earlier damage
+    size_t withinTolerance = 0;
+    size_t louder = 0;
+    size_t quieter = 0;
+    size_t channelsDiffer = 0;
+    size_t isolated = 0;  // checks without other damage in the time to settle before
+    size_t isolatedOff = 0;
+    double worstIsolatedDb = 0;
+    double worstLouderDb = 0;
+    double worstQuieterDb = 0;
+    MemoryUse startMemory;
+    MemoryUse endMemory;
+    size_t peakHeap = 0;
+    size_t failedWorks = 0;
+};
+
+// What is set at a time, by name.
+using Settings = std::map<std::string, std::string>;
+
+std::string described(const Settings& settings)
+{
+    std::string text;
+    for (const auto& [key, value] : settings) text += (text.empty() ? "" : " ") + key + "=" + value;
+    return text.empty() ? "defaults" : text;
+}
+
+// The changes that a device makes while it plays. Properties reach both components at their next
+// work, since they are read at the start of each. Returns the change.
+std::string changeBoth(Player& damaged, Player& twin, Settings& settings, test::Random& random)
+{
+    const auto set = [&](const char* key, int64_t value) {
+        const bool taken = damaged.codec.set(key, value);
+        if (twin.codec.set(key, value) != taken) throw std::runtime_error("the twins disagree");
+        if (taken) settings[key] = std::to_string(value);
+        return std::string(key) + "=" + std::to_string(value) + (taken ? "" : " (refused)");
+    };
+    const auto setProperty = [&](const char* key, const std::string& value) {
+        property_set(key, value.c_str());
+        settings[key] = value;
+        return std::string(key) + "=" + value;
+    };
+    switch (random.between(0, 6)) {
+        case 0: return set("korva.jov-state", random.between(0, 1));
+        case 1: return set("korva.profile-index", random.between(0, 4));
+        case 2: return set("korva.output-level", random.between(-23, -11));
+        case 3: return set("korva.dialog-enhancement-gain", random.between(0, 9));
+        case 4:
+            return set("korva.active-device", std::array{0x2, 0x8, 0x400}[random.between(0, 2)]);
+        case 5:
+            return setProperty(platform::kHdmiChannelsProperty,
+                               std::to_string(std::array{2, 6, 8}[random.between(0, 2)]));
+        default:
+            return setProperty(platform::kDeviceProperty,
+                               std::array{"speaker", "headphone", "hdmi"}[random.between(0, 2)]);
+    }
+}
+
+test::Bytes damaged(std::span<const uint8_t> frame, Damage damage, test::Random& random)
+{
+    constexpr int kMostFlippedBits = 8;
+    test::Bytes bytes(frame.begin(), frame.end());
+    if (damage == Damage::flippedBits)
+        return test::with_flipped_bits(bytes, kMostFlippedBits, random);
+    if (damage == Damage::truncated)
+        bytes.resize(static_cast<size_t>(random.between(1, static_cast<int>(bytes.size()) - 1)));
+    return bytes;
+}
+
+void report(const Check& check, const Comparison& comparison, const Options& options)
+{
+    const double db = comparison.differenceDb();
+    if (std::abs(db) <= options.showDb) return;
+    std::printf(
+        "  %+.2f dB (%+.2f dB before) at %.2f s (slice %lld), %.*s, %s; %d changes in the window, "
+        "last change %.2f s before (%s), flush %.2f s before, damage %.2f s before;\n    %s\n",
+        db, check.beforeDb, static_cast<double>(check.slice) * kSliceUs / 1e6,
+        static_cast<long long>(check.slice), static_cast<int>(check.kind.size()), check.kind.data(),
+        kDamageNames[static_cast<int>(check.damage)], check.changes,
+        static_cast<double>(check.sinceChangeUs) / 1e6, check.lastChange.c_str(),
+        static_cast<double>(check.sinceFlushUs) / 1e6,
+        static_cast<double>(check.sinceDamageUs) / 1e6, check.settings.c_str());
+}
+
+void evaluate(const Check& check, const Player& damaged, const Player& twin, Figures& figures,
+              const Options& options)
+{
+    if (check.overlapped) {
+        ++figures.overlapped;
+        return;
+    }
+    const Comparison comparison = compare(damaged.log, twin.log, check.fromUs, check.toUs);
+    if (comparison.slices == 0) {
+        ++figures.unmatched;
+        return;
+    }
+    report(check, comparison, options);
+    // What earlier damage left is no measure of recovery from this one.
+    if (std::abs(check.beforeDb) > kToleranceDb) {
+        ++figures.alreadyApart;
+        return;
+    }
+    ++figures.checks;
+    figures.channelsDiffer += comparison.channelsDiffer ? 1 : 0;
+    const double db = comparison.differenceDb();
+    figures.worstLouderDb = std::max(figures.worstLouderDb, db);
+    figures.worstQuieterDb = std::min(figures.worstQuieterDb, db);
+    if (check.sinceDamageUs >= kSettleUs) {
+        ++figures.isolated;
+        figures.isolatedOff += std::abs(db) > kToleranceDb ? 1 : 0;
+        if (std::abs(db) > std::abs(figures.worstIsolatedDb)) figures.worstIsolatedDb = db;
+    }
+    if (db > kToleranceDb) {
+        ++figures.louder;
+    } else if (db < -kToleranceDb) {
+        ++figures.quieter;
+    } else {
+        ++figures.withinTolerance;
+    }
+}
+
+// Two components side by side, and what happens to them slice by slice.
+class Soak {
+public:
+    Soak(const Options& options, const host::CodecLibrary& library)
+        : mOptions(options),
+          mDamaged(library),
+          mTwin(library),
+          mRandom(options.seed),
+          mSegmentSlices(
+              std::max<int64_t>(1, static_cast<int64_t>(options.segmentMinutes * kSlicesPerMinute)))
+    {
+        for (const std::string_view kind : {"eac3-5.1", "ac3-5.1", "objects"})
+            mSources.push_back(makeSource(kind, options.sourceSeconds));
+    }
+
+    Figures run()
+    {
+        const auto slices = static_cast<int64_t>(mOptions.minutes * kSlicesPerMinute);
+        for (int64_t slice = 0; slice < slices; ++slice) {
+            const int64_t timestampUs = slice * kSliceUs;
+            const bool startsSegment = slice != 0 && slice % mSegmentSlices == 0;
+            if (startsSegment) nextSource();
+            if (startsSegment || mRandom.uniform(0, 1) < kFlushRate) flushAndSeek(timestampUs);
+            if (mRandom.uniform(0, 1) < kChangeRate) change(timestampUs);
+            play(slice, timestampUs);
+            evaluateDueChecks();
+            if (slice % kSlicesPerMinute == 0) readMemory(slice);
+            mFigures.slices = slice + 1;
+        }
+        mFigures.endMemory = memory_use();
+        if (mFigures.startMemory.heapBytes == 0) mFigures.startMemory = mFigures.endMemory;
+        mFigures.overlapped += mPending.size();
+        mFigures.failedWorks = mDamaged.failedWorks + mTwin.failedWorks;
+        return mFigures;
+    }
+
+    const Player& damagedPlayer() const { return mDamaged; }
+    const Player& twin() const { return mTwin; }
+
+private:
+    // Pending checks whose window the new damage or flush reaches are no longer fair.
+    void interrupt(int64_t timestampUs)
+    {
+        for (Check& check : mPending) check.overlapped |= timestampUs - kReachUs < check.toUs;
+    }
+
+    void nextSource()
+    {
+        mSourceIndex = (mSourceIndex + 1) % mSources.size();
+        ++mFigures.switches;
+    }
+
+    // As a device flushes when the user seeks or picks another stream.
+    void flushAndSeek(int64_t timestampUs)
+    {
+        mDamaged.flush();
+        mTwin.flush();
+        mPosition = static_cast<size_t>(
+            mRandom.between(0, static_cast<int>(mSources[mSourceIndex].frames) - 1));
+        ++mFigures.flushes;
+        mLastFlushUs = timestampUs;
+        interrupt(timestampUs);
+    }
+
+    void change(int64_t timestampUs)
+    {
+        mLastChange = changeBoth(mDamaged, mTwin, mSettings, mRandom);
+        ++mFigures.changes;
+        mLastChangeUs = timestampUs;
+        for (Check& check : mPending) check.changes += timestampUs < check.toUs ? 1 : 0;
+    }
+
+    void play(int64_t slice, int64_t timestampUs)
+    {
+        const Source& source = mSources[mSourceIndex];
+        const auto frame = source.frame(mPosition);
+        mPosition = (mPosition + 1) % source.frames;
+        mTwin.play(frame, timestampUs);
+        if (mRandom.uniform(0, 1) >= kDamageRate) {
+            mDamaged.play(frame, timestampUs);
+            return;
+        }
+        const auto damage = static_cast<Damage>(mRandom.between(0, 2));
+        ++mFigures.damages[static_cast<int>(damage)];
+        interrupt(timestampUs);
+        mPending.push_back(checkFor(slice, timestampUs, source.kind, damage));
+        mLastDamageUs = timestampUs;
+        if (damage != Damage::dropped) mDamaged.play(damaged(frame, damage, mRandom), timestampUs);
+    }
+
+    Check checkFor(int64_t slice, int64_t timestampUs, std::string_view kind, Damage damage) const
+    {
+        const int64_t reachedUs = timestampUs - kReachUs;
+        const Comparison before =
+            compare(mDamaged.log, mTwin.log, reachedUs - kCheckLengthUs, reachedUs);
+        return {.slice = slice,
+                .kind = kind,
+                .damage = damage,
+                .beforeDb = before.differenceDb(),
+                .fromUs = timestampUs + kCheckDelayUs,
+                .toUs = timestampUs + kCheckDelayUs + kCheckLengthUs,
+                .sinceFlushUs = timestampUs - mLastFlushUs,
+                .sinceChangeUs = timestampUs - mLastChangeUs,
+                .sinceDamageUs = timestampUs - mLastDamageUs,
+                .lastChange = mLastChange,
+                .settings = described(mSettings)};
+    }
+
+    void evaluateDueChecks()
+    {
+        const int64_t outputUs = std::min(mDamaged.log.latestUs(), mTwin.log.latestUs());
+        for (; !mPending.empty() && outputUs >= mPending.front().toUs; mPending.pop_front())
+            evaluate(mPending.front(), mDamaged, mTwin, mFigures, mOptions);
+    }
+
+    // From the first minute on, once everything has been laid out.
+    void readMemory(int64_t slice)
+    {
+        const MemoryUse use = memory_use();
+        if (slice == kSlicesPerMinute) mFigures.startMemory = use;
+        mFigures.peakHeap = std::max(mFigures.peakHeap, use.heapBytes);
+    }
+
+    const Options& mOptions;
+    Player mDamaged;
+    Player mTwin;
+    test::Random mRandom;
+    const int64_t mSegmentSlices;
+    std::vector<Source> mSources;
+    size_t mSourceIndex = 0;
+    size_t mPosition = 0;
+    int64_t mLastFlushUs = 0;
+    int64_t mLastChangeUs = 0;
+    int64_t mLastDamageUs = 0;
+    std::string mLastChange = "none";
+    Settings mSettings;
+    std::deque<Check> mPending;
+    Figures mFigures;
+};
+
+Figures run(const Options& options)
+{
+    property_set(platform::kDeviceProperty, "speaker");
+    property_set(platform::kHdmiChannelsProperty, "2");
+    LogCounter logCounter;
+    const host::CodecLibrary library;
+    Soak soak(options, library);
+    const Figures figures = soak.run();
+
+    std::printf("failed works: %zu damaged, %zu twin; full-scale samples: %zu damaged, %zu twin\n",
+                soak.damagedPlayer().failedWorks, soak.twin().failedWorks,
+                soak.damagedPlayer().fullScale, soak.twin().fullScale);
+    for (const auto& [what, count] : logCounter.counts())
+        std::printf("logged: %zu x %s\n", count, what.c_str());
+    return figures;
+}
+
+bool summarise(const Figures& figures)
+{
+    const auto mib = [](size_t bytes) { return static_cast<double>(bytes) / (1 << 20); };
+    const size_t damages = figures.damages[0] + figures.damages[1] + figures.damages[2];
+    std::printf(
+        "%.2f hours of audio; %zu damaged frames (%zu flipped bits, %zu truncated, %zu "
+        "dropped), %zu flushes (%zu at a change of stream), %zu changes\n",
+        static_cast<double>(figures.slices) * kSliceUs / 3.6e9, damages, figures.damages[0],
+        figures.damages[1], figures.damages[2], figures.flushes, figures.switches, figures.changes);
+    std::printf(
+        "%zu checks a second after damage (%zu skipped for other damage or a flush within, %zu "
+        "for twins that differed before, %zu without output to compare): %zu within %.0f dB, "
+        "%zu louder, %zu quieter, %zu with other channels; worst %+.2f dB and %+.2f dB\n",
+        figures.checks, figures.overlapped, figures.alreadyApart, figures.unmatched,
+        figures.withinTolerance, kToleranceDb, figures.louder, figures.quieter,
+        figures.channelsDiffer, figures.worstLouderDb, figures.worstQuieterDb);
+    std::printf("%zu of them after %.0f s without damage: %zu off, worst %+.2f dB\n",
+                figures.isolated, static_cast<double>(kSettleUs) / 1e6, figures.isolatedOff,
+                figures.worstIsolatedDb);
+    const bool heapGrew = figures.endMemory.heapBytes > figures.startMemory.heapBytes + kHeapSlack;
+    std::printf(
+        "heap %.2f MiB after a minute, %.2f MiB at the end, %.2f MiB at most; resident "
+        "%.1f MiB and %.1f MiB: %s\n",
+        mib(figures.startMemory.heapBytes), mib(figures.endMemory.heapBytes), mib(figures.peakHeap),
+        mib(figures.startMemory.residentBytes), mib(figures.endMemory.residentBytes),
+        heapGrew ? "GROWS" : "flat");
+    return figures.failedWorks == 0 && figures.checks != 0 &&
+           figures.louder + figures.quieter == 0 && !heapGrew;
+}
+
+}  // namespace
+}  // namespace soak
+
+int main(int argc, char** argv)
+{
+    try {
+        const soak::Options options = soak::parseOptions({argv + 1, argv + argc});
+        if (options.help) {
+            std::fputs(soak::kUsage, stdout);
+            return 0;
+        }
+        return soak::summarise(soak::run(options)) ? 0 : 1;
+    } catch (const std::invalid_argument& error) {
+        std::fprintf(stderr, "zepdec-soak: %s; see --help\n", error.what());
+        return 2;
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "zepdec-soak: %s\n", error.what());
+        return 1;
+    }
+}
