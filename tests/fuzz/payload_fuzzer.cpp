@@ -1,5 +1,6 @@
 // EMDF containers and their payloads, each straight into its reader; JOC and OAMD go on through the
-// object decoder and the renderer. The first byte of a step selects the reader.
+// object decoder and the renderer. The first byte of a step selects the reader. The objects of the
+// latest OAMD payload are also panned on layouts other than the decoder's, with their extent.
 #include <cmath>
 #include <optional>
 
@@ -7,6 +8,8 @@
 #include "decoder/metadata/framework/frame_container.h"
 #include "decoder/metadata/framework/output_form.h"
 #include "decoder/metadata/loudness/reader.h"
+#include "decoder/objects/render/gain_generator.h"
+#include "decoder/objects/render/translator.h"
 #include "tests/decoder/objects/oamd/records.h"
 #include "tests/fuzz/support/engine.h"
 #include "tests/fuzz/support/frames.h"
@@ -28,6 +31,7 @@ enum Kind : uint8_t {
     kJoc,   // kept for the frames that follow
     kOamd,  // the same
     kObjectFrame,
+    kPanning,  // of the latest OAMD payload
     kKindCount
 };
 
@@ -177,10 +181,73 @@ private:
     int frames_ = 0;
 };
 
+// The decoder renders to 5.1.2 only and leaves extents off; these layouts have the speakers that
+// it lacks, or lack those that it has.
+class Panner {
+public:
+    void pan(const Bytes& payload, Arguments arguments)
+    {
+        constexpr fboar_output_mask kLayouts[] = {kOutput512, 0x1,   0xF,    0x1F,
+                                                  0x111F,     0xA0F, 0x120F, 0x7FFFF};
+        const int layout = arguments.below(std::size(kLayouts));
+        const bool height_snap = arguments.flag();
+        const auto position = static_cast<uint32_t>(arguments.value());
+        Record record(kLimits);
+        if (!record.parse(payload)) return;
+        std::array<oari_obj_input, kLimits.max_objects> objects{};
+        oari_prog_input program{};
+        uint32_t remaining_ramp = 0;
+        uint32_t ramp_duration = 0;
+        const uint32_t count = zep_omc_int_oamd_trans_read_oamdi(*record, position, remaining_ramp,
+                                                                 ramp_duration, program, objects);
+
+        Generator& generator = generators_[layout][height_snap];
+        if (!generator) generator.emplace(kLayouts[layout], height_snap);
+        for (const oari_obj_input& object : std::span(objects).first(count)) {
+            generator->pan(object, program, &object == objects.data());
+        }
+    }
+
+private:
+    static constexpr oamdi_init_info kLimits{16, 8};
+
+    // Setting one up builds the extent's tables, which takes long.
+    class ExtentGenerator {
+    public:
+        ExtentGenerator(fboar_output_mask mask, bool height_snap)
+            : memory_(zep_omc_int_omg_query_memory(mask, true)),
+              scratch_(zep_omc_int_omg_query_scratch(true)),
+              generator_(*zep_omc_int_omg_init(mask, true, height_snap, memory_.data())),
+              gains_(zep_omc_int_omg_speaker_count_get(generator_))
+        {
+        }
+
+        void pan(const oari_obj_input& object, const oari_prog_input& program, bool is_first)
+        {
+            zep_omc_int_omg_process(generator_, object, program, is_first, gains_, scratch_.data());
+            FUZZ_REQUIRE(test::all_finite(gains_));
+            zep_omc_int_omg_width_gains_get(generator_, object, nullptr, false, gains_,
+                                            scratch_.data());
+            FUZZ_REQUIRE(test::all_finite(gains_));
+        }
+
+    private:
+        GuardedMemory memory_;
+        GuardedMemory scratch_;
+        omg_ctx& generator_;
+        std::vector<float> gains_;
+    };
+    using Generator = std::optional<ExtentGenerator>;
+
+    static inline Generator generators_[8][2];
+};
+
 void run(const Script& script)
 {
     LoudnessReader loudness;
     ObjectPlayer objects;
+    Panner panner;
+    Bytes oamd;
     for (const Step& step : script) {
         switch (step.kind) {
             case kContainer: read_container(step.bytes); break;
@@ -189,8 +256,9 @@ void run(const Script& script)
             case kJoc: objects.input.joc = step.bytes; break;
             case kOamd:
                 read_oamd(step.bytes);
-                objects.input.oamd = step.bytes;
+                objects.input.oamd = oamd = step.bytes;
                 break;
+            case kPanning: panner.pan(oamd, Arguments(step)); break;
             default: objects.play(Arguments(step));
         }
     }
@@ -238,6 +306,11 @@ Script object_seed(uint8_t turn, test::Random& random)
     Script script{{kOamd, serialize(*record)}, {kJoc, test::write_joc(joc)}, frame};
     ++joc.sequence_counter;
     script.insert(script.end(), {{kJoc, test::write_joc(joc)}, frame});
+    // At the first update, and after the last one has ended.
+    for (const int position : {0, 32000}) {
+        script.push_back(
+            {kPanning, with_words({turn, static_cast<uint8_t>(turn / 8)}, {position})});
+    }
     return script;
 }
 
