@@ -87,16 +87,19 @@ std::vector<SeedStream> two_program_streams(int associated_substream)
 std::vector<SeedStream> object_streams()
 {
     constexpr size_t kLength = 3 * kSliceLength;
-    constexpr uint32_t kBedWithHeights = 0x33FF;  // 5.1 with rear surrounds, top front and top back
+    // 5.1 with rear surrounds, wides, top front and top back: all that 5.1.2 lacks.
+    constexpr uint32_t kBedWithoutSpeakers = 0xF3FF;
     constexpr uint32_t kFrontsAndHeights = 0x330B;
+    constexpr int kWarpAcross = 2;
     // Each scene has its own kind of metadata: dynamic objects alone; beds with channels that the
-    // layout lacks, with and without levels for them; ISF beds; objects with an extent.
+    // layout lacks, with levels for them, or spread; ISF beds; objects with an extent; rear
+    // objects that a virtual rear pair folds into the side surrounds.
     const ObjectScene scenes[] = {
         {.objects = std::vector<SceneObject>(1)},
         {.objects = std::vector<SceneObject>(3)},
-        {.objects = std::vector<SceneObject>(12), .bed = kBedWithHeights, .bed_level = 2},
-        {.objects = std::vector<SceneObject>(7), .bed = kFrontsAndHeights},
-        {.objects = std::vector<SceneObject>(5), .isf = 1},
+        {.objects = std::vector<SceneObject>(15), .bed = kBedWithoutSpeakers, .bed_level = 2},
+        {.objects = std::vector<SceneObject>(7), .bed = kFrontsAndHeights, .distributed = true},
+        {.objects = std::vector<SceneObject>(5), .isf = 1, .untrimmed_warp_mode = kWarpAcross},
         {.objects = std::vector<SceneObject>(8), .isf = 2, .bed_level = 4},
     };
     std::vector<SeedStream> streams;

@@ -45,7 +45,7 @@ void put_program(BitString& bits, const OamdScene& scene, size_t dynamic_count)
     const bool has_objects = dynamic_count > 0;
     bits.put(int{has_bed} | int{scene.isf > 0} << 1 | int{has_objects} << 2, 4);
     if (has_bed) {
-        bits.put(0, 2);  // not distributed, one bed
+        bits.put(int{scene.distributed}, 1).put(0, 1);                    // one bed
         if (!bits.flag(bed == kOamdLfeBed)) bits.put(0, 1).put(bed, 17);  // a full mask
     }
     if (scene.isf > 0) bits.put(scene.isf - 1, 3);

@@ -45,6 +45,7 @@ struct OamdScene {
     // own are mixed into those that the layout has: every level that the bed's channels call for,
     // at this code (0 for 0 dB, 1..6 for -1.5, -3, -4.5, -6, -9 and -12 dB, 7 for muted).
     std::optional<int> bed_level{};
+    bool distributed = false;  // the bed's channels spread over neighbouring speakers
 };
 
 Bytes write_oamd(const OamdScene& scene);

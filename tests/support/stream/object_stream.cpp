@@ -103,8 +103,12 @@ Bytes scene_oamd(const ObjectScene& scene, size_t frame)
     for (const SceneObject& object : std::span(scene.objects).subspan(channels)) {
         update.objects.push_back(place_at(object, end_of(frame)));
     }
-    return write_oamd(
-        {.updates = {update}, .bed = scene.bed, .isf = scene.isf, .bed_level = scene.bed_level});
+    return write_oamd({.updates = {update},
+                       .bed = scene.bed,
+                       .untrimmed_warp_mode = scene.untrimmed_warp_mode,
+                       .isf = scene.isf,
+                       .bed_level = scene.bed_level,
+                       .distributed = scene.distributed});
 }
 
 StreamConfig object_stream_config()

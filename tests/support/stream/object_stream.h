@@ -36,7 +36,10 @@ struct ObjectScene {
     // of the ISF bed. The rest are dynamic objects.
     uint32_t bed = kOamdLfeBed;
     int isf = 0;
-    std::optional<int> bed_level{};  // as in OamdScene
+    // As in OamdScene.
+    std::optional<int> bed_level{};
+    bool distributed = false;
+    std::optional<int> untrimmed_warp_mode{};
 };
 
 // An object that stays where it is.

@@ -68,12 +68,13 @@ TEST(OamdParser, ReadsBedsOfEveryKind)
 {
     constexpr oamd_bed_mask kBed = 0x33FF;  // 5.1 with rear surrounds, top front and top back
     const test::OamdScene scene{
-        .updates = {{{{.size = 0.5}}}}, .bed = kBed, .isf = 2, .bed_level = 3};
+        .updates = {{{{.size = 0.5}}}}, .bed = kBed, .isf = 2, .bed_level = 3, .distributed = true};
     Record record({32, 8});
     ASSERT_TRUE(record.parse(test::write_oamd(scene)));
     ASSERT_EQ(record->object_count, 12u + 8 + 1);
     EXPECT_EQ(record->program.bed_masks[0], kBed);
     EXPECT_EQ(record->program.isf_index, 2u);
+    EXPECT_TRUE(record->program.distribute_bed_channels);
     EXPECT_EQ(record->objects[12].object_class, ObjectClass::isf_channel);
     const OamdRenderInfo& extent = record.info(20).render;
     EXPECT_EQ(extent.size_mode, SizeMode::uniform);
