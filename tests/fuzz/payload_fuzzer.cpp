@@ -1,6 +1,7 @@
 // EMDF containers and their payloads, each straight into its reader; JOC and OAMD go on through the
-// object decoder and the renderer. The first byte of a step selects the reader. The objects of the
-// latest OAMD payload are also panned on layouts other than the decoder's, with their extent.
+// object decoder and the renderer. The first byte of a step selects the reader. The payloads of the
+// latest container are also moved onto the frames of another rate, and the objects of the latest
+// OAMD payload panned on layouts other than the decoder's, with their extent.
 #include <cmath>
 #include <optional>
 
@@ -8,6 +9,7 @@
 #include "decoder/metadata/framework/frame_container.h"
 #include "decoder/metadata/framework/output_form.h"
 #include "decoder/metadata/loudness/reader.h"
+#include "decoder/metadata/transcode/retime.h"
 #include "decoder/objects/render/gain_generator.h"
 #include "decoder/objects/render/translator.h"
 #include "tests/decoder/objects/oamd/records.h"
@@ -31,7 +33,8 @@ enum Kind : uint8_t {
     kJoc,   // kept for the frames that follow
     kOamd,  // the same
     kObjectFrame,
-    kPanning,  // of the latest OAMD payload
+    kPanning,   // of the latest OAMD payload
+    kRetiming,  // of the latest container
     kKindCount
 };
 
@@ -93,6 +96,46 @@ void read_container(const Bytes& received)
         FUZZ_REQUIRE(output_form(*arena.data<pym_md_set>()) == form);
     }
     zep_omc_int_pym_unpack_md_set(received, memory);
+}
+
+// What is kept of a container's payloads lies in the output frame.
+void retime(const Bytes& received, Arguments arguments)
+{
+    constexpr uint64_t kRates[] = {48000, 44100, 32000, 24000, 96000, 1};
+    constexpr uint64_t kLengths[] = {1536, 1024, 768, 256, 2048, 1};
+    const FrameTiming input{arguments.one_of(kRates), arguments.one_of(kLengths)};
+    const FrameTiming output{arguments.one_of(kRates), arguments.one_of(kLengths)};
+    const std::vector<FrameTiming> frames(1 + arguments.below(4), input);
+    const pym_transcode_desc description{.processing = arguments.byte(),
+                                         .output = output,
+                                         .input_frames = frames,
+                                         .output_start = {arguments.value(), output.rate},
+                                         .input_start = {arguments.value(), input.rate}};
+
+    Bytes container = received;
+    const GuardedMemory arena(kArenaBytes);
+    pym_md_mem memory{.size = arena.size(), .start = arena.data()};
+    ProtectionStatus status{};
+    const Framework reader(PymMode::parse);
+    if (failed(zep_omc_int_pym_get_md(reader.handle, {}, container, status, memory))) return;
+    std::vector<InputSet> inputs;
+    for (uint32_t frame = 0; frame < frames.size(); ++frame) {
+        inputs.push_back({frame, arena.data<pym_md_set>()});
+    }
+
+    const GuardedMemory output_arena(frames.size() * kArenaBytes);
+    pym_md_mem output_memory{.size = output_arena.size(), .start = output_arena.data()};
+    std::span<pym_md_set*> outputs;
+    if (failed(zep_omc_int_pym_get_transcoded_md(Framework(PymMode::write).handle, description,
+                                                 inputs, outputs, output_memory))) {
+        return;
+    }
+    FUZZ_REQUIRE(outputs.size() <= inputs.size());
+    for (const pym_md_set* set : outputs) {
+        for (const pym_payload* payload : set->entries()) {
+            FUZZ_REQUIRE(!payload->smploffste || payload->smploffst < output.length);
+        }
+    }
 }
 
 class LoudnessReader {
@@ -187,8 +230,6 @@ class Panner {
 public:
     void pan(const Bytes& payload, Arguments arguments)
     {
-        constexpr fboar_output_mask kLayouts[] = {kOutput512, 0x1,   0xF,    0x1F,
-                                                  0x111F,     0xA0F, 0x120F, 0x7FFFF};
         const int layout = arguments.below(std::size(kLayouts));
         const bool height_snap = arguments.flag();
         const auto position = static_cast<uint32_t>(arguments.value());
@@ -210,6 +251,8 @@ public:
 
 private:
     static constexpr oamdi_init_info kLimits{16, 8};
+    static constexpr fboar_output_mask kLayouts[] = {kOutput512, 0x1,   0xF,    0x1F,   0x10F,
+                                                     0x111F,     0xA0F, 0x120F, 0x7FFFF};
 
     // Setting one up builds the extent's tables, which takes long.
     class ExtentGenerator {
@@ -239,7 +282,7 @@ private:
     };
     using Generator = std::optional<ExtentGenerator>;
 
-    static inline Generator generators_[8][2];
+    static inline Generator generators_[std::size(kLayouts)][2];
 };
 
 void run(const Script& script)
@@ -247,10 +290,14 @@ void run(const Script& script)
     LoudnessReader loudness;
     ObjectPlayer objects;
     Panner panner;
+    Bytes container;
     Bytes oamd;
     for (const Step& step : script) {
         switch (step.kind) {
-            case kContainer: read_container(step.bytes); break;
+            case kContainer:
+                read_container(step.bytes);
+                container = step.bytes;
+                break;
             case kLoudness: loudness.read(step.bytes); break;
             case kProgramInfo: FUZZ_REQUIRE(pym_parser_get_dyn_rng_prof(step.bytes) < 8); break;
             case kJoc: objects.input.joc = step.bytes; break;
@@ -259,6 +306,7 @@ void run(const Script& script)
                 objects.input.oamd = oamd = step.bytes;
                 break;
             case kPanning: panner.pan(oamd, Arguments(step)); break;
+            case kRetiming: retime(container, Arguments(step)); break;
             default: objects.play(Arguments(step));
         }
     }
@@ -327,7 +375,11 @@ std::vector<Script> seeds()
                       .codecdata = 5},
                      {.id = 11, .frame_aligned = true, .create_duplicate = true}}};
     const test::ObjectScene scene{.objects = {test::fixed_object({}, {.x = 0.2, .z = 1})}};
-    std::vector<Script> scripts{{{kContainer, test::emdf_body(container, {})}},
+    // Two input frames at 44.1 kHz onto an output frame at 48 kHz that starts in the second; then
+    // other rates, lengths and starts.
+    std::vector<Script> scripts{{{kContainer, test::emdf_body(container, {})},
+                                 {kRetiming, with_words({1, 1, 0, 0, 1, 0}, {1600, 0})},
+                                 {kRetiming, with_words({0, 2, 3, 4, 3, 0}, {-300, 100})}},
                                 {{kLoudness, test::loudness_payload().bytes}},
                                 {{kProgramInfo, test::program_info_payload(3).bytes}},
                                 {{kOamd, test::scene_oamd(scene, 0)}},

@@ -89,7 +89,7 @@ std::vector<SeedStream> object_streams()
     constexpr size_t kLength = 3 * kSliceLength;
     // 5.1 with rear surrounds, wides, top front and top back: all that 5.1.2 lacks.
     constexpr uint32_t kBedWithoutSpeakers = 0xF3FF;
-    constexpr uint32_t kFrontsAndHeights = 0x330B;
+    constexpr uint32_t kSurroundsAndHeights = 0x333B;  // no centre
     constexpr int kWarpAcross = 2;
     // Each scene has its own kind of metadata: dynamic objects alone; beds with channels that the
     // layout lacks, with levels for them, or spread; ISF beds; objects with an extent; rear
@@ -98,7 +98,7 @@ std::vector<SeedStream> object_streams()
         {.objects = std::vector<SceneObject>(1)},
         {.objects = std::vector<SceneObject>(3)},
         {.objects = std::vector<SceneObject>(15), .bed = kBedWithoutSpeakers, .bed_level = 2},
-        {.objects = std::vector<SceneObject>(7), .bed = kFrontsAndHeights, .distributed = true},
+        {.objects = std::vector<SceneObject>(9), .bed = kSurroundsAndHeights, .distributed = true},
         {.objects = std::vector<SceneObject>(5), .isf = 1, .untrimmed_warp_mode = kWarpAcross},
         {.objects = std::vector<SceneObject>(8), .isf = 2, .bed_level = 4},
     };
