@@ -2,8 +2,10 @@
 // object decoder and the renderer. The first byte of a step selects the reader. The payloads of the
 // latest container are also moved onto the frames of another rate, and the objects of the latest
 // OAMD payload panned on layouts other than the decoder's, with their extent.
+#include <algorithm>
 #include <cmath>
 #include <optional>
+#include <tuple>
 
 #include "decoder/client/program_info.h"
 #include "decoder/metadata/framework/frame_container.h"
@@ -76,6 +78,49 @@ Bytes output_form(const pym_md_set& set)
     return form;
 }
 
+// A set's payloads in an order of their own: a container sends the most important first.
+auto sorted_payloads(const pym_md_set& set)
+{
+    std::vector<std::tuple<uint64_t, uint32_t, uint8_t, uint8_t, bool, uint64_t, bool, uint64_t,
+                           bool, uint64_t, bool, uint8_t, Bytes>>
+        sorted;
+    for (const pym_payload* payload : set.entries()) {
+        const auto& [id, flags, priority, proc_allowed, smploffste, duratione, groupide, codecdatae,
+                     codecdata, smploffst, duration, groupid, size, bytes] = *payload;
+        sorted.emplace_back(id, flags, priority, proc_allowed, smploffste, smploffst, duratione,
+                            duration, groupide, groupid, codecdatae, codecdata,
+                            Bytes(bytes, bytes + size));
+    }
+    std::ranges::sort(sorted);
+    return sorted;
+}
+
+// Signed for a frame of its own, an accepted set is read back with the same payloads, when it is
+// sent whole.
+void resend(const pym_md_set& set)
+{
+    static const Bytes frame(100, 0x5A);
+    const BitBudget budget{.capacity = 8 * kArenaBytes,
+                           .primary_length = set.config.primary_length,
+                           .secondary_length = set.config.secondary_length};
+    Bytes sent(kArenaBytes);
+    uint64_t size = 0;
+    if (zep_omc_int_pym_get_bitstream(Framework(PymMode::write).handle, budget, set, {frame}, sent,
+                                      size) != PymResult::ok) {
+        return;
+    }
+    sent.resize(size);
+    const GuardedMemory arena(kArenaBytes);
+    pym_md_mem memory{.size = arena.size(), .start = arena.data()};
+    ProtectionStatus status{};
+    FUZZ_REQUIRE(zep_omc_int_pym_get_md(Framework(PymMode::parse).handle, {frame}, sent, status,
+                                        memory) == PymResult::ok);
+    FUZZ_REQUIRE(status == ProtectionStatus::verified);
+    const pym_md_set& received = *arena.data<pym_md_set>();
+    FUZZ_REQUIRE(received.config.key_id == set.config.key_id);
+    FUZZ_REQUIRE(sorted_payloads(received) == sorted_payloads(set));
+}
+
 // A container stays as it was, and what is accepted of it survives the output form.
 void read_container(const Bytes& received)
 {
@@ -92,6 +137,7 @@ void read_container(const Bytes& received)
     FUZZ_REQUIRE(container == received);
     if (!failed(result)) {
         const Bytes form = output_form(*arena.data<pym_md_set>());
+        resend(*arena.data<pym_md_set>());
         FUZZ_REQUIRE(!failed(zep_omc_int_pym_unpack_md_set(form, memory)));
         FUZZ_REQUIRE(output_form(*arena.data<pym_md_set>()) == form);
     }
