@@ -296,7 +296,8 @@ public:
     }
 
 private:
-    static constexpr oamdi_init_info kLimits{16, 8};
+    // Room for the largest ISF bed, which the decoder has no room for.
+    static constexpr oamdi_init_info kLimits{32, 8};
     static constexpr fboar_output_mask kLayouts[] = {kOutput512, 0x1,   0xF,    0x1F,   0x10F,
                                                      0x111F,     0xA0F, 0x120F, 0x7FFFF};
 
@@ -434,6 +435,10 @@ std::vector<Script> seeds()
                                  {kObjectFrame},
                                  {kJoc, test::scene_joc(scene, 1)},
                                  {kObjectFrame}}};
+    const Bytes largest_isf_bed = test::write_oamd({.updates = {{}}, .isf = 6});
+    for (const uint8_t layout : {uint8_t{0}, uint8_t{5}, uint8_t{8}}) {
+        scripts.push_back({{kOamd, largest_isf_bed}, {kPanning, {layout}}});
+    }
     test::Random random(1);
     for (uint8_t turn = 0; turn < 90; ++turn) scripts.push_back(object_seed(turn, random));
     return scripts;
