@@ -1,13 +1,15 @@
 // EMDF containers and their payloads, each straight into its reader; JOC and OAMD go on through the
-// object decoder and the renderer. The first byte of a step selects the reader. The payloads of the
-// latest container are also moved onto the frames of another rate, and the objects of the latest
-// OAMD payload panned on layouts other than the decoder's, with their extent.
+// object decoder and the renderer. The first byte of a step selects the reader. An accepted
+// container is also signed again and merged with itself, the payloads of the latest container are
+// moved onto the frames of another rate, and the objects of the latest OAMD payload are panned on
+// layouts other than the decoder's, with their extent.
 #include <algorithm>
 #include <cmath>
 #include <optional>
 #include <tuple>
 
 #include "decoder/client/program_info.h"
+#include "decoder/metadata/framework/combine.h"
 #include "decoder/metadata/framework/frame_container.h"
 #include "decoder/metadata/framework/output_form.h"
 #include "decoder/metadata/loudness/reader.h"
@@ -121,6 +123,25 @@ void resend(const pym_md_set& set)
     FUZZ_REQUIRE(sorted_payloads(received) == sorted_payloads(set));
 }
 
+// Merged with itself, a set holds each of its payloads twice.
+void merge_twice(const pym_md_set& set)
+{
+    const pym_md_set* sets[]{&set, &set};
+    const GuardedMemory arena(3 * kArenaBytes);
+    pym_md_mem memory{.size = arena.size(), .start = arena.data()};
+    std::span<pym_md_set*> merged;
+    if (zep_omc_int_pym_combine_md_sets(Framework(PymMode::write).handle, sets, merged, memory) !=
+        PymResult::ok) {
+        return;
+    }
+    FUZZ_REQUIRE(merged.size() == 1);
+    const auto once = sorted_payloads(set);
+    auto twice = once;
+    twice.insert(twice.end(), once.begin(), once.end());
+    std::ranges::sort(twice);
+    FUZZ_REQUIRE(sorted_payloads(*merged[0]) == twice);
+}
+
 // A container stays as it was, and what is accepted of it survives the output form.
 void read_container(const Bytes& received)
 {
@@ -138,6 +159,7 @@ void read_container(const Bytes& received)
     if (!failed(result)) {
         const Bytes form = output_form(*arena.data<pym_md_set>());
         resend(*arena.data<pym_md_set>());
+        merge_twice(*arena.data<pym_md_set>());
         FUZZ_REQUIRE(!failed(zep_omc_int_pym_unpack_md_set(form, memory)));
         FUZZ_REQUIRE(output_form(*arena.data<pym_md_set>()) == form);
     }
