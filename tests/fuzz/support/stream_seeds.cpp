@@ -87,14 +87,32 @@ std::vector<SeedStream> two_program_streams(int associated_substream)
 std::vector<SeedStream> object_streams()
 {
     constexpr size_t kLength = 3 * kSliceLength;
+    // 5.1 with rear surrounds, wides, top front and top back: all that 5.1.2 lacks.
+    constexpr uint32_t kBedWithoutSpeakers = 0xF3FF;
+    constexpr uint32_t kSurroundsAndHeights = 0x333B;  // no centre
+    constexpr int kWarpAcross = 2;
+    // Each scene has its own kind of metadata: dynamic objects alone; beds with channels that the
+    // layout lacks, with levels for them, or spread; ISF beds; objects with an extent; rear
+    // objects that a virtual rear pair folds into the side surrounds.
+    const ObjectScene scenes[] = {
+        {.objects = std::vector<SceneObject>(1)},
+        {.objects = std::vector<SceneObject>(3)},
+        {.objects = std::vector<SceneObject>(15), .bed = kBedWithoutSpeakers, .bed_level = 2},
+        {.objects = std::vector<SceneObject>(9), .bed = kSurroundsAndHeights, .distributed = true},
+        {.objects = std::vector<SceneObject>(5), .isf = 1, .untrimmed_warp_mode = kWarpAcross},
+        {.objects = std::vector<SceneObject>(8), .isf = 2, .bed_level = 4},
+    };
     std::vector<SeedStream> streams;
-    for (const int count : {1, 3}) {
-        ObjectScene scene{.more_payloads = {loudness_payload(), program_info_payload(count)}};
+    for (ObjectScene scene : scenes) {
+        const int count = static_cast<int>(scene.objects.size());
+        const double size = scene.bed == kOamdLfeBed ? 0.0 : 0.5;
         for (int object = 0; object < count; ++object) {
-            scene.objects.push_back({programme(kLength, object), [object](double seconds) {
-                                         return OamdObject{10 * seconds, 0.4 * object, 0.5};
-                                     }});
+            scene.objects[object] = {
+                programme(kLength, object), [=](double seconds) {
+                    return OamdObject{.x = 10 * seconds, .y = 0.4 * object, .z = 0.5, .size = size};
+                }};
         }
+        scene.more_payloads = {loudness_payload(), program_info_payload(count % 8)};
         const auto shrink = [](StreamConfig& config, size_t) {
             config.kbps = 256;
             config.tools.chbwcod = 10;

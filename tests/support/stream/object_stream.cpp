@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <numbers>
+#include <span>
 
 namespace test {
 namespace {
@@ -97,10 +99,16 @@ Bytes scene_joc(const ObjectScene& scene, size_t frame)
 Bytes scene_oamd(const ObjectScene& scene, size_t frame)
 {
     OamdUpdate update{.ramp = frame == 0 ? 0 : static_cast<int>(kFrameLength)};
-    for (const SceneObject& object : scene.objects) {
+    const size_t channels = std::popcount(scene.bed & ~kOamdLfeBed) + isf_channel_count(scene.isf);
+    for (const SceneObject& object : std::span(scene.objects).subspan(channels)) {
         update.objects.push_back(place_at(object, end_of(frame)));
     }
-    return write_oamd({.updates = {update}});
+    return write_oamd({.updates = {update},
+                       .bed = scene.bed,
+                       .untrimmed_warp_mode = scene.untrimmed_warp_mode,
+                       .isf = scene.isf,
+                       .bed_level = scene.bed_level,
+                       .distributed = scene.distributed});
 }
 
 StreamConfig object_stream_config()

@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "tests/support/stream/joc_writer.h"
@@ -30,6 +31,15 @@ struct ObjectScene {
     std::vector<SceneObject> objects{};  // 1 to 15; the longest sets the length
     Signal lfe{};
     std::vector<EmdfPayload> more_payloads{};  // sent in every frame
+    // The first objects may stand for channels of the metadata's beds, whose paths then count only
+    // for the downmix: one object for each channel of `bed` but the LFE, then one for each channel
+    // of the ISF bed. The rest are dynamic objects.
+    uint32_t bed = kOamdLfeBed;
+    int isf = 0;
+    // As in OamdScene.
+    std::optional<int> bed_level{};
+    bool distributed = false;
+    std::optional<int> untrimmed_warp_mode{};
 };
 
 // An object that stays where it is.

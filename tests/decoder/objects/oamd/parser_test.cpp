@@ -64,6 +64,34 @@ TEST(OamdParser, ReadsAScene)
     EXPECT_EQ(record.info(2, 1), placed(23033, {5285, 0, 6554}));
 }
 
+TEST(OamdParser, ReadsBedsOfEveryKind)
+{
+    constexpr oamd_bed_mask kBed = 0x33FF;  // 5.1 with rear surrounds, top front and top back
+    const test::OamdScene scene{
+        .updates = {{{{.size = 0.5}}}}, .bed = kBed, .isf = 2, .bed_level = 3, .distributed = true};
+    Record record({32, 8});
+    ASSERT_TRUE(record.parse(test::write_oamd(scene)));
+    ASSERT_EQ(record->object_count, 12u + 8 + 1);
+    EXPECT_EQ(record->program.bed_masks[0], kBed);
+    EXPECT_EQ(record->program.isf_index, 2u);
+    EXPECT_TRUE(record->program.distribute_bed_channels);
+    EXPECT_EQ(record->objects[12].object_class, ObjectClass::isf_channel);
+    const OamdRenderInfo& extent = record.info(20).render;
+    EXPECT_EQ(extent.size_mode, SizeMode::uniform);
+    EXPECT_NEAR(extent.size[0], 16384, 600);
+
+    // Level code 3 is -4.5 dB.
+    constexpr uint8_t kLevel = 5;
+    const BedMix<uint8_t>& mix = record->bed.mix;
+    EXPECT_TRUE(record->bed.active);
+    EXPECT_EQ(mix.rear, kLevel);
+    EXPECT_EQ(mix.top_to_top_side, kLevel);
+    for (const HeightMix<uint8_t>* row : {&mix.top_front, &mix.top_back}) {
+        EXPECT_EQ(row->with_rears.rear, kLevel);
+        EXPECT_EQ(row->without_rears.front, kLevel);
+    }
+}
+
 TEST(OamdParser, BlocksBuildOnTheOneBefore)
 {
     const std::string timing =
