@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 
 namespace soak {
 namespace {
@@ -34,14 +33,10 @@ void SliceLog::add(int64_t timestampUs, std::span<const int16_t> pcm, uint32_t c
         mNext = (mNext + 1) % kCapacity;
         level = {.timestampUs = timestampUs + static_cast<int64_t>(first / channels) *
                                                   kMicrosecondsPerSecond / sampleRate,
-                 .samples = slice.size(),
                  .channels = channels};
         for (const int16_t sample : slice) {
             const double value = sample / 32768.0;
             level.meanSquare += value * value;
-            if (sample == std::numeric_limits<int16_t>::max() ||
-                sample == std::numeric_limits<int16_t>::min())
-                ++level.fullScale;
         }
         // Per sample of every channel, so that a change of layout does not read as a change of
         // level.
@@ -62,10 +57,7 @@ Comparison compare(const SliceLog& damaged, const SliceLog& twin, int64_t fromUs
     for (const SliceLevel& level : twin.mSlices) {
         if (level.timestampUs < fromUs || level.timestampUs >= toUs) continue;
         const SliceLevel* other = damaged.find(level.timestampUs);
-        if (other == nullptr) {
-            ++comparison.unmatched;
-            continue;
-        }
+        if (other == nullptr) continue;
         ++comparison.slices;
         comparison.twinMeanSquare += level.meanSquare;
         comparison.damagedMeanSquare += other->meanSquare;

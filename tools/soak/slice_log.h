@@ -12,9 +12,7 @@ namespace soak {
 struct SliceLevel {
     int64_t timestampUs = -1;
     double meanSquare = 0;  // over every sample of every channel, full scale 1
-    size_t samples = 0;
     uint32_t channels = 0;
-    size_t fullScale = 0;  // samples at either rail
 };
 
 // A window of both logs, over the timestamps that both have.
@@ -22,7 +20,6 @@ struct Comparison {
     double damagedMeanSquare = 0;  // summed over the slices
     double twinMeanSquare = 0;
     size_t slices = 0;
-    size_t unmatched = 0;  // slices of the twin that the damaged log lacks
     bool channelsDiffer = false;
 
     // Damaged against twin, per sample.
