@@ -653,7 +653,7 @@ bool summarise(const Figures& figures)
         heapGrew ? "GROWS" : "flat");
     const Tally& all = figures.all;
     return figures.failedWorks == 0 && all.checks != 0 && all.louder + all.quieter == 0 &&
-           !heapGrew;
+           all.unmatched == 0 && !heapGrew;
 }
 
 }  // namespace
