@@ -11,15 +11,14 @@
 
 namespace nuv {
 
-// 42 dB above the 0.25 that a full-scale square wave reaches as it enters: no audio comes near,
-// and every stage forgets a click of it within a second or two.
+// 42 dB above the 0.25 that a full-scale square wave reaches as it enters; no audio comes near.
 inline constexpr float kLoudestBandValue = 0x1p5f;
 
-// A value that is no number becomes silence; a larger magnitude saturates. Audio passes untouched.
+// Anything else is damage, and becomes silence: a burst at the limit would stay in the leveler's
+// memory for seconds. Audio passes untouched.
 inline float as_audio(float value)
 {
-    if (std::fabs(value) <= kLoudestBandValue) return value;  // false for NaN
-    return std::isnan(value) ? 0.0f : std::copysign(kLoudestBandValue, value);
+    return std::fabs(value) <= kLoudestBandValue ? value : 0.0f;  // false for NaN
 }
 
 inline void keep_audio(std::span<tqs_cplx> bands)

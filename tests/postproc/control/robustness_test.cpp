@@ -210,8 +210,8 @@ double difference_db(Samples actual, Samples expected)
 
 class OneBadSample : public testing::TestWithParam<Chain> {};
 
-// What is no audio enters as silence or as the loudest click that the chain takes, which it
-// forgets as it forgets any loud click; silence after it stays silent.
+// What is no audio enters as a moment of silence, which the output has forgotten two seconds later;
+// silence after it stays silent.
 TEST_P(OneBadSample, IsForgottenWithinTwoSeconds)
 {
     const Chain& chain = GetParam();
