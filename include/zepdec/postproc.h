@@ -54,10 +54,11 @@ ZEP_API uint32_t nuv_tvox_get_process_channels(uint32_t mode);
 // A setter that selects the nuv_tvox_output_mode (default: stereo) and an optional mix matrix.
 //
 // `matrix` is null or has one row per processing channel of the mode, each of `columns` gains in
-// Q14, clamped to 0..16384; the output then has `columns` channels. A matrix with more columns
-// than max_channels is dropped. Stereo replaces an unknown mode and, without a matrix, a mode of
-// more than max_channels channels. The minimal feature profile replaces a virtualizer mode by the
-// plain mode of the same layout. Returns 0.
+// Q14, clamped to 0..16384; the output then has `columns` channels. A call with a matrix of 0
+// columns or of more than max_channels is ignored: mode and matrix stay as they were. Stereo
+// replaces an unknown mode and, without a matrix, a mode of more than max_channels channels. The
+// minimal feature profile replaces a virtualizer mode by the plain mode of the same layout.
+// Returns 0.
 ZEP_API int32_t nuv_tvox_output_mode_set(nuv_tvox_state* state, uint32_t mode, uint32_t columns,
                                          const int32_t* matrix);
 

@@ -77,17 +77,27 @@ uint32_t output_channels_in_use(const nuv_tvox_state& state)
     return chain_renders_advanced_speaker(*state.chain) ? 2 : output_mode_channels(output.mode);
 }
 
+// Parameters that would leave the process call nothing to write are not taken over.
+bool commit_if_usable(nuv_tvox_state& state)
+{
+    if (output_channels(state.pending) == 0) return false;
+    NUV_TVOX_PVT_params_commit(state);
+    return true;
+}
+
 // In steady state the processing thread must not wait for a setter; the next call will commit.
-void commit(nuv_tvox_state& state, bool layout_changed)
+// False when the pending parameters are unusable, which refuses the call.
+bool commit(nuv_tvox_state& state, bool layout_changed)
 {
     if (layout_changed) {
         const ScopedLock lock(state.mutex);
         state.params_changed = true;
-        NUV_TVOX_PVT_params_commit(state);
-    } else if (NUV_TVOX_PVT_cmtx_trylock(state.mutex) == kMutexOk) {
-        NUV_TVOX_PVT_params_commit(state);
-        NUV_TVOX_PVT_cmtx_unlock(state.mutex);
+        return commit_if_usable(state);
     }
+    if (NUV_TVOX_PVT_cmtx_trylock(state.mutex) != kMutexOk) return true;
+    const bool usable = commit_if_usable(state);
+    NUV_TVOX_PVT_cmtx_unlock(state.mutex);
+    return usable;
 }
 
 // A process call made in spite of the refusal then touches neither input nor output.
@@ -113,7 +123,11 @@ uint32_t prepare(nuv_tvox_state& state, CallInput next, const SideInput& side)
     const CallInput previous = std::exchange(state.call, next);
     const bool layout_changed = next.layout != previous.layout;
     const uint32_t previous_outputs = output_channels_in_use(state);
-    commit(state, layout_changed);
+    if (!commit(state, layout_changed)) {
+        // The layout stays the one the committed parameters were last fitted to.
+        state.call = previous;
+        return refuse(state);
+    }
     const uint32_t outputs = output_channels(state.committed);
     state.call.downmix = to_downmix_gains(side.downmix, state.committed.output.mode);
 

@@ -85,6 +85,23 @@ const test::Channels& source()
     return noises;
 }
 
+// One sample that is no audio, which must leave no trace in the output.
+struct BadSample {
+    bool is_present;
+    unsigned channel;
+    size_t position;  // in samples, or in slots and bands
+    float value;
+};
+
+BadSample bad_sample(Arguments& arguments, int frames)
+{
+    constexpr float kValues[] = {NAN, INFINITY, -INFINITY, 1e25f, -3e38f, 3e38f};
+    const bool is_present = arguments.flag();
+    const auto channel = static_cast<unsigned>(arguments.below(NUV_TVOX_MAX_CHANNELS));
+    const auto position = static_cast<size_t>(static_cast<uint16_t>(arguments.word()) % frames);
+    return {is_present, channel, position, arguments.one_of(kValues)};
+}
+
 class Player : public Nuv2Process {
 public:
     Player(bool takes_qmf, bool has_virtual_bass, bool is_full)
@@ -171,8 +188,10 @@ private:
         const std::span samples(static_cast<float*>(out.data()), frames * channelCount(out_mask_));
         std::fill(samples.begin(), samples.end(), NAN);
 
-        const int result = takes_qmf_ ? process_qmf(frames, gain, arguments.below(8), out)
-                                      : process_pcm(frames, gain, out);
+        const int drc_preset = arguments.below(8);
+        const BadSample bad = bad_sample(arguments, frames);
+        const int result = takes_qmf_ ? process_qmf(frames, gain, drc_preset, bad, out)
+                                      : process_pcm(frames, gain, bad, out);
         if (takes_qmf_ && channelCount(out_mask_) > kMaxQmfOutputChannels)
             return FUZZ_REQUIRE(result == kBadValue);
         FUZZ_REQUIRE(result == kOk);
@@ -183,24 +202,40 @@ private:
         FUZZ_REQUIRE(getParam(nuvParamCode("vnbs"), meters.data(), &count) == kOk);
     }
 
-    int process_pcm(int frames, float gain, BufferProvider& out)
+    int process_pcm(int frames, float gain, const BadSample& bad, BufferProvider& out)
     {
         TqsBufferProvider in;
         in.configure(frames, AUDIO_FORMAT_PCM_FLOAT, in_mask_);
         const size_t channels = channelCount(in_mask_);
+        const auto samples = static_cast<float*>(in.data());
         for (size_t i = 0; i < frames * channels; ++i) {
-            static_cast<float*>(in.data())[i] = gain * source()[i % channels][i / channels];
+            samples[i] = gain * source()[i % channels][i / channels];
         }
+        if (bad.is_present) samples[bad.position * channels + bad.channel % channels] = bad.value;
         return process(&in, &out);
     }
 
-    int process_qmf(int frames, float gain, int drc_preset, BufferProvider& out)
+    int process_qmf(int frames, float gain, int drc_preset, const BadSample& bad,
+                    BufferProvider& out)
     {
         static test::QmfAudio loud(source());
         static test::QmfAudio silent(
             test::Channels(source().size(), test::Signal(source()[0].size())));
         clvec_buffer in = *(gain == 0 ? silent : loud).window(0, frames / test::QmfAudio::kBands);
         in.channel_count = channelCount(in_mask_);
+
+        // The shared slots stay as they are: the bad value goes into a copy of its slot.
+        std::vector<tqs_cplx**> channels(in.data, in.data + in.channel_count);
+        const unsigned channel = bad.channel % in.channel_count;
+        std::vector<tqs_cplx*> slots(channels[channel], channels[channel] + in.slot_count);
+        const size_t slot = bad.position / test::QmfAudio::kBands;
+        std::vector<tqs_cplx> values(slots[slot], slots[slot] + test::QmfAudio::kBands);
+        if (bad.is_present) {
+            values[bad.position % test::QmfAudio::kBands].re = bad.value;
+            slots[slot] = values.data();
+            channels[channel] = slots.data();
+            in.data = channels.data();
+        }
         return processQmf(&in, &out, drc_preset);
     }
 
@@ -289,6 +324,10 @@ std::vector<Script> seeds()
             Script script{{kSetup, {takes_qmf, format.size() > 3}}, {kFormat, format}};
             script.insert(script.end(), steps.begin(), steps.end());
             script.insert(script.end(), {{kProcess, {1}}, {kProcess, {2, 2}}});
+            // A NaN, then a huge value, in the first channel.
+            script.insert(script.end(), {{kProcess, {1, 0, 0, 1, 0, 0, 200, 0}},
+                                         {kProcess, {2, 0, 0, 1, 0, 1, 44, 3}},
+                                         {kProcess, {3}}});
             scripts.push_back(script);
         }
     }

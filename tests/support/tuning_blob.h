@@ -31,6 +31,7 @@ struct TuningBlob {
         int32_t position;
     };
     std::vector<Entry> extension;
+    int32_t extension_shift = 0;
 
     Words words() const
     {
@@ -99,7 +100,7 @@ private:
 
     void write_extension(Words& blob) const
     {
-        blob.push_back(0);
+        blob.push_back(extension_shift);
         for (const Entry& entry : extension) {
             append(blob, {entry.type, entry.position});
             repeat(blob, 312, kFiller);

@@ -11,6 +11,7 @@
 #include <deque>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <span>
 #include <stdexcept>
 #include <string>
@@ -29,8 +30,10 @@ namespace {
 constexpr const char* kUsage = R"(usage: zepdec-soak [options]
 
 Plays stock streams through two components, damages 1 % of the frames of one of them, and compares
-the two a second after each damage. Prints a summary; exits with 1 when a work failed, the output
-did not come back or the heap grew.
+the two a second after each damage. Now and then both start afresh, as a new playback does, and the
+damaged one gets every second frame damaged from its first or second frame on; and now and then a
+few frames in a row are cut short. Prints a summary, by kind of damage and by stream; exits with 1
+when a work failed, the output did not come back, or the heap grew.
 
   --minutes M          audio to play, 120 by default
   --seed N             of the damage, flushes and changes, 1 by default
@@ -43,8 +46,12 @@ did not come back or the heap grew.
 constexpr int64_t kSliceUs = 32'000;  // 1536 samples at 48 kHz
 constexpr int64_t kSlicesPerMinute = 60'000'000 / kSliceUs;
 constexpr double kDamageRate = 0.01;
-constexpr double kFlushRate = 1.0 / 1000;  // per slice: one every 32 s or so
-constexpr double kChangeRate = 1.0 / 300;  // one every 10 s or so
+constexpr double kFlushRate = 1.0 / 1000;       // per slice: one every 32 s or so
+constexpr double kChangeRate = 1.0 / 300;       // one every 10 s or so
+constexpr double kFreshStartRate = 1.0 / 2000;  // one every minute or so
+constexpr double kCutShortRate = 1.0 / 1000;
+constexpr int kMostDamagedFirstFrames = 10;
+constexpr int kMostCutFrames = 4;
 constexpr int64_t kCheckDelayUs = 1'000'000;
 constexpr int64_t kCheckLengthUs = 256'000;
 // Damage reaches the output this much before its input timestamp, for the delay is allowed for.
@@ -155,7 +162,16 @@ private:
 };
 
 struct Player {
-    explicit Player(const host::CodecLibrary& library) : codec(library)
+    explicit Player(const host::CodecLibrary& codecs) : library(codecs), codec(codecs) { start(); }
+
+    // A new component, as a new playback gets; what was counted and logged stays.
+    void restart()
+    {
+        codec = host::Codec(library);
+        start();
+    }
+
+    void start()
     {
         if (codec.component().start() != C2_OK) throw std::runtime_error("cannot start");
     }
@@ -177,20 +193,33 @@ struct Player {
             ++failedWorks;
     }
 
+    const host::CodecLibrary& library;
     host::Codec codec;
     SliceLog log;
     size_t failedWorks = 0;
     size_t fullScale = 0;
 };
 
-enum class Damage { flippedBits, truncated, dropped };
-constexpr const char* kDamageNames[] = {"flipped bits", "truncated", "dropped"};
+// The last two are runs of damaged frames, and each run has one check.
+enum class Damage { flippedBits, truncated, dropped, fromFirstFrame, cutShort };
+constexpr const char* kDamageNames[] = {"flipped bits", "truncated", "dropped",
+                                        "from the first frame", "cut short"};
+constexpr size_t kDamageKinds = std::size(kDamageNames);
+
+// A run of damage in progress.
+struct Run {
+    Damage damage{};
+    int damagedLeft = 0;
+    int skipped = 0;  // good frames still to come before the next damaged one
+    bool isStarted = false;
+};
 
 struct Check {
     int64_t slice = 0;
     std::string_view kind;
     Damage damage{};
-    double beforeDb = 0;  // damaged against twin just before the damage
+    double beforeDb = 0;   // damaged against twin just before the damage
+    int64_t damageUs = 0;  // of the first damaged frame
     int64_t fromUs = 0;
     int64_t toUs = 0;
     bool overlapped = false;  // by other damage or a flush, so unfair
@@ -202,19 +231,44 @@ struct Check {
     std::string settings;
 };
 
-struct Figures {
-    int64_t slices = 0;
-    size_t damages[3] = {};
-    size_t flushes = 0;
-    size_t switches = 0;
-    size_t changes = 0;
+// The fair checks of one kind of damage or one stream.
+struct Tally {
     size_t checks = 0;
-    size_t overlapped = 0;
-    size_t unmatched = 0;     // windows without a slice that both have
-    size_t alreadyApart = 0;  // the twins differed before the damage, after earlier damage
     size_t withinTolerance = 0;
     size_t louder = 0;
     size_t quieter = 0;
+    size_t unmatched = 0;   // windows without a slice that both have
+    size_t lostSlices = 0;  // of the twin's, from the damage to the end of the window
+    double worstLouderDb = 0;
+    double worstQuieterDb = 0;
+
+    void add(double db)
+    {
+        ++checks;
+        worstLouderDb = std::max(worstLouderDb, db);
+        worstQuieterDb = std::min(worstQuieterDb, db);
+        if (db > kToleranceDb) {
+            ++louder;
+        } else if (db < -kToleranceDb) {
+            ++quieter;
+        } else {
+            ++withinTolerance;
+        }
+    }
+};
+
+struct Figures {
+    int64_t slices = 0;
+    size_t damages[kDamageKinds] = {};
+    size_t flushes = 0;
+    size_t switches = 0;
+    size_t freshStarts = 0;
+    size_t changes = 0;
+    size_t overlapped = 0;
+    size_t alreadyApart = 0;  // the twins differed before the damage, after earlier damage
+    Tally all;
+    Tally byDamage[kDamageKinds];
+    std::map<std::string_view, Tally> byStream;
     size_t channelsDiffer = 0;
     size_t isolated = 0;  // checks without other damage in the time to settle before
     size_t isolatedOff = 0;
@@ -272,10 +326,19 @@ test::Bytes damaged(std::span<const uint8_t> frame, Damage damage, test::Random&
 {
     constexpr int kMostFlippedBits = 8;
     test::Bytes bytes(frame.begin(), frame.end());
-    if (damage == Damage::flippedBits)
-        return test::with_flipped_bits(bytes, kMostFlippedBits, random);
-    if (damage == Damage::truncated)
-        bytes.resize(static_cast<size_t>(random.between(1, static_cast<int>(bytes.size()) - 1)));
+    const int size = static_cast<int>(bytes.size());
+    switch (damage) {
+        case Damage::flippedBits: return test::with_flipped_bits(bytes, kMostFlippedBits, random);
+        case Damage::truncated:
+            bytes.resize(static_cast<size_t>(random.between(1, size - 1)));
+            break;
+        // Fails its CRC with its header intact.
+        case Damage::fromFirstFrame: bytes.back() ^= 0xFF; break;
+        case Damage::cutShort:
+            bytes.resize(static_cast<size_t>(random.between(size / 4, 3 * size / 4)));
+            break;
+        case Damage::dropped: bytes.clear(); break;
+    }
     return bytes;
 }
 
@@ -302,8 +365,13 @@ void evaluate(const Check& check, const Player& damaged, const Player& twin, Fig
         return;
     }
     const Comparison comparison = compare(damaged.log, twin.log, check.fromUs, check.toUs);
+    const size_t lost =
+        compare(damaged.log, twin.log, check.damageUs - kReachUs, check.toUs).lostSlices;
+    Tally* const tallies[] = {&figures.all, &figures.byDamage[static_cast<int>(check.damage)],
+                              &figures.byStream[check.kind]};
+    for (Tally* tally : tallies) tally->lostSlices += lost;
     if (comparison.slices == 0) {
-        ++figures.unmatched;
+        for (Tally* tally : tallies) ++tally->unmatched;
         return;
     }
     report(check, comparison, options);
@@ -312,22 +380,13 @@ void evaluate(const Check& check, const Player& damaged, const Player& twin, Fig
         ++figures.alreadyApart;
         return;
     }
-    ++figures.checks;
     figures.channelsDiffer += comparison.channelsDiffer ? 1 : 0;
     const double db = comparison.differenceDb();
-    figures.worstLouderDb = std::max(figures.worstLouderDb, db);
-    figures.worstQuieterDb = std::min(figures.worstQuieterDb, db);
+    for (Tally* tally : tallies) tally->add(db);
     if (check.sinceDamageUs >= kSettleUs) {
         ++figures.isolated;
         figures.isolatedOff += std::abs(db) > kToleranceDb ? 1 : 0;
         if (std::abs(db) > std::abs(figures.worstIsolatedDb)) figures.worstIsolatedDb = db;
-    }
-    if (db > kToleranceDb) {
-        ++figures.louder;
-    } else if (db < -kToleranceDb) {
-        ++figures.quieter;
-    } else {
-        ++figures.withinTolerance;
     }
 }
 
@@ -353,7 +412,9 @@ public:
             const int64_t timestampUs = slice * kSliceUs;
             const bool startsSegment = slice != 0 && slice % mSegmentSlices == 0;
             if (startsSegment) nextSource();
-            if (startsSegment || mRandom.uniform(0, 1) < kFlushRate) flushAndSeek(timestampUs);
+            if (startsSegment || (!mRun && mRandom.uniform(0, 1) < kFlushRate))
+                flushAndSeek(timestampUs);
+            if (!mRun && mRandom.uniform(0, 1) < kFreshStartRate) startAfresh(timestampUs);
             if (mRandom.uniform(0, 1) < kChangeRate) change(timestampUs);
             play(slice, timestampUs);
             evaluateDueChecks();
@@ -386,6 +447,7 @@ private:
     // As a device flushes when the user seeks or picks another stream.
     void flushAndSeek(int64_t timestampUs)
     {
+        if (mRun) mRunCheck.overlapped = true;
         mDamaged.flush();
         mTwin.flush();
         mPosition = static_cast<size_t>(
@@ -395,12 +457,32 @@ private:
         interrupt(timestampUs);
     }
 
+    // A new playback on new components, of which the damaged one gets damage from the start.
+    void startAfresh(int64_t timestampUs)
+    {
+        for (Player* player : {&mDamaged, &mTwin}) {
+            player->restart();
+            for (const auto& [key, value] : mSettings) {
+                if (key.starts_with("korva.")) player->codec.set(key, std::stoll(value));
+            }
+        }
+        for (Check& check : mPending) check.overlapped = true;
+        mPosition = static_cast<size_t>(
+            mRandom.between(0, static_cast<int>(mSources[mSourceIndex].frames) - 1));
+        ++mFigures.freshStarts;
+        mLastFlushUs = timestampUs;
+        mRun = Run{.damage = Damage::fromFirstFrame,
+                   .damagedLeft = mRandom.between(1, kMostDamagedFirstFrames),
+                   .skipped = mRandom.between(0, 1)};
+    }
+
     void change(int64_t timestampUs)
     {
         mLastChange = changeBoth(mDamaged, mTwin, mSettings, mRandom);
         ++mFigures.changes;
         mLastChangeUs = timestampUs;
         for (Check& check : mPending) check.changes += timestampUs < check.toUs ? 1 : 0;
+        if (mRun) ++mRunCheck.changes;
     }
 
     void play(int64_t slice, int64_t timestampUs)
@@ -409,16 +491,52 @@ private:
         const auto frame = source.frame(mPosition);
         mPosition = (mPosition + 1) % source.frames;
         mTwin.play(frame, timestampUs);
+        if (!mRun && mRandom.uniform(0, 1) < kCutShortRate) {
+            mRun =
+                Run{.damage = Damage::cutShort, .damagedLeft = mRandom.between(1, kMostCutFrames)};
+        }
+        if (mRun) {
+            playRun(slice, timestampUs, frame);
+            return;
+        }
         if (mRandom.uniform(0, 1) >= kDamageRate) {
             mDamaged.play(frame, timestampUs);
             return;
         }
         const auto damage = static_cast<Damage>(mRandom.between(0, 2));
+        const Check check = checkFor(slice, timestampUs, source.kind, damage);
+        playDamaged(frame, damage, timestampUs);
+        mPending.push_back(check);
+    }
+
+    void playDamaged(std::span<const uint8_t> frame, Damage damage, int64_t timestampUs)
+    {
         ++mFigures.damages[static_cast<int>(damage)];
         interrupt(timestampUs);
-        mPending.push_back(checkFor(slice, timestampUs, source.kind, damage));
         mLastDamageUs = timestampUs;
         if (damage != Damage::dropped) mDamaged.play(damaged(frame, damage, mRandom), timestampUs);
+    }
+
+    // One check for the whole run, a second after its last damaged frame.
+    void playRun(int64_t slice, int64_t timestampUs, std::span<const uint8_t> frame)
+    {
+        Run& run = *mRun;
+        if (run.skipped > 0) {
+            --run.skipped;
+            mDamaged.play(frame, timestampUs);
+            return;
+        }
+        if (!run.isStarted) {
+            mRunCheck = checkFor(slice, timestampUs, mSources[mSourceIndex].kind, run.damage);
+            run.isStarted = true;
+        }
+        playDamaged(frame, run.damage, timestampUs);
+        run.skipped = run.damage == Damage::fromFirstFrame ? 1 : 0;
+        if (--run.damagedLeft > 0) return;
+        mRunCheck.fromUs = timestampUs + kCheckDelayUs;
+        mRunCheck.toUs = mRunCheck.fromUs + kCheckLengthUs;
+        mPending.push_back(mRunCheck);
+        mRun.reset();
     }
 
     Check checkFor(int64_t slice, int64_t timestampUs, std::string_view kind, Damage damage) const
@@ -430,6 +548,7 @@ private:
                 .kind = kind,
                 .damage = damage,
                 .beforeDb = before.differenceDb(),
+                .damageUs = timestampUs,
                 .fromUs = timestampUs + kCheckDelayUs,
                 .toUs = timestampUs + kCheckDelayUs + kCheckLengthUs,
                 .sinceFlushUs = timestampUs - mLastFlushUs,
@@ -468,6 +587,8 @@ private:
     std::string mLastChange = "none";
     Settings mSettings;
     std::deque<Check> mPending;
+    std::optional<Run> mRun;
+    Check mRunCheck;
     Figures mFigures;
 };
 
@@ -488,22 +609,38 @@ Figures run(const Options& options)
     return figures;
 }
 
+void printTally(const char* label, const Tally& tally)
+{
+    std::printf(
+        "  %-22s %5zu checks: %5zu within %.0f dB, %3zu louder, %3zu quieter, %3zu without output; "
+        "worst %+.2f dB and %+.2f dB; %zu slices lost\n",
+        label, tally.checks, tally.withinTolerance, kToleranceDb, tally.louder, tally.quieter,
+        tally.unmatched, tally.worstLouderDb, tally.worstQuieterDb, tally.lostSlices);
+}
+
 bool summarise(const Figures& figures)
 {
     const auto mib = [](size_t bytes) { return static_cast<double>(bytes) / (1 << 20); };
-    const size_t damages = figures.damages[0] + figures.damages[1] + figures.damages[2];
+    std::string damages;
+    size_t damagedFrames = 0;
+    for (size_t kind = 0; kind < kDamageKinds; ++kind) {
+        damages += (kind == 0 ? "" : ", ") + std::to_string(figures.damages[kind]) + " " +
+                   kDamageNames[kind];
+        damagedFrames += figures.damages[kind];
+    }
     std::printf(
-        "%.2f hours of audio; %zu damaged frames (%zu flipped bits, %zu truncated, %zu "
-        "dropped), %zu flushes (%zu at a change of stream), %zu changes\n",
-        static_cast<double>(figures.slices) * kSliceUs / 3.6e9, damages, figures.damages[0],
-        figures.damages[1], figures.damages[2], figures.flushes, figures.switches, figures.changes);
+        "%.2f hours of audio; %zu damaged frames (%s); %zu flushes (%zu at a change of stream), "
+        "%zu fresh starts, %zu changes\n",
+        static_cast<double>(figures.slices) * kSliceUs / 3.6e9, damagedFrames, damages.c_str(),
+        figures.flushes, figures.switches, figures.freshStarts, figures.changes);
     std::printf(
-        "%zu checks a second after damage (%zu skipped for other damage or a flush within, %zu "
-        "for twins that differed before, %zu without output to compare): %zu within %.0f dB, "
-        "%zu louder, %zu quieter, %zu with other channels; worst %+.2f dB and %+.2f dB\n",
-        figures.checks, figures.overlapped, figures.alreadyApart, figures.unmatched,
-        figures.withinTolerance, kToleranceDb, figures.louder, figures.quieter,
-        figures.channelsDiffer, figures.worstLouderDb, figures.worstQuieterDb);
+        "%zu fair checks a second after damage (%zu skipped for other damage or a flush within, "
+        "%zu for twins that differed before), %zu with other channels:\n",
+        figures.all.checks, figures.overlapped, figures.alreadyApart, figures.channelsDiffer);
+    printTally("all", figures.all);
+    for (size_t kind = 0; kind < kDamageKinds; ++kind)
+        printTally(kDamageNames[kind], figures.byDamage[kind]);
+    for (const auto& [kind, tally] : figures.byStream) printTally(std::string(kind).c_str(), tally);
     std::printf("%zu of them after %.0f s without damage: %zu off, worst %+.2f dB\n",
                 figures.isolated, static_cast<double>(kSettleUs) / 1e6, figures.isolatedOff,
                 figures.worstIsolatedDb);
@@ -514,8 +651,9 @@ bool summarise(const Figures& figures)
         mib(figures.startMemory.heapBytes), mib(figures.endMemory.heapBytes), mib(figures.peakHeap),
         mib(figures.startMemory.residentBytes), mib(figures.endMemory.residentBytes),
         heapGrew ? "GROWS" : "flat");
-    return figures.failedWorks == 0 && figures.checks != 0 &&
-           figures.louder + figures.quieter == 0 && !heapGrew;
+    const Tally& all = figures.all;
+    return figures.failedWorks == 0 && all.checks != 0 && all.louder + all.quieter == 0 &&
+           all.unmatched == 0 && !heapGrew;
 }
 
 }  // namespace

@@ -57,7 +57,10 @@ Comparison compare(const SliceLog& damaged, const SliceLog& twin, int64_t fromUs
     for (const SliceLevel& level : twin.mSlices) {
         if (level.timestampUs < fromUs || level.timestampUs >= toUs) continue;
         const SliceLevel* other = damaged.find(level.timestampUs);
-        if (other == nullptr) continue;
+        if (other == nullptr) {
+            ++comparison.lostSlices;
+            continue;
+        }
         ++comparison.slices;
         comparison.twinMeanSquare += level.meanSquare;
         comparison.damagedMeanSquare += other->meanSquare;

@@ -20,6 +20,7 @@ struct Comparison {
     double damagedMeanSquare = 0;  // summed over the slices
     double twinMeanSquare = 0;
     size_t slices = 0;
+    size_t lostSlices = 0;  // that the twin has and the damaged component has not
     bool channelsDiffer = false;
 
     // Damaged against twin, per sample.

@@ -172,7 +172,13 @@ void Virtualizers::process(Block& block)
 
 bool Virtualizers::has_headphone_tuning() const
 {
-    return state_ && state_->headphone_tuning.sections && state_->headphone_tuning.model;
+    const nuv_tvox_advvirt_tuning tuning = headphone_tuning();
+    return tuning.sections && tuning.model;
+}
+
+nuv_tvox_advvirt_tuning Virtualizers::headphone_tuning() const
+{
+    return state_ ? state_->headphone_tuning : nuv_tvox_advvirt_tuning{};
 }
 
 bool Virtualizers::set_headphone_tuning(const RateConfig& rate, const int32_t* blob)

@@ -4,6 +4,7 @@
 
 #include "postproc/base/block.h"
 #include "postproc/base/stage.h"
+#include "postproc/spatial/virtualizer/advanced/tuning.h"
 
 namespace nuv {
 
@@ -21,6 +22,8 @@ public:
 
     // Whether the advanced headphone virtualizer has all the tables that it needs.
     bool has_headphone_tuning() const;
+    // The records in use; all null in an instance of the minimal profile.
+    nuv_tvox_advvirt_tuning headphone_tuning() const;
     // Null is the built-in tuning. Returns false when the blob is ignored altogether, and true
     // when the advanced renderer starts afresh, as it does after a damaged blob too.
     bool set_headphone_tuning(const RateConfig& rate, const int32_t* blob);

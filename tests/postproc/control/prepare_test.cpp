@@ -66,8 +66,15 @@ TEST(OutputMode, MatrixRoutesRowsToColumns)
     nuv_tvox_output_mode_set(instance, NUV_TVOX_MODE_STEREO, 2, two_columns);
     EXPECT_EQ(instance.prepare(), 2u);
 
-    nuv_tvox_output_mode_set(instance, NUV_TVOX_MODE_MONO, 4, three_columns);
-    EXPECT_EQ(instance.prepare(), 1u) << "a matrix wider than the instance is dropped";
+    // Such a call would leave prepare nothing it could do; like any setter given what it cannot
+    // use, it changes nothing, and the parameters set after it still arrive.
+    for (const int32_t columns : {0, 4}) {
+        SCOPED_TRACE(columns);
+        nuv_tvox_output_mode_set(instance, NUV_TVOX_MODE_MONO, columns, three_columns);
+        nuv_tvox_de_amount_set(instance, columns + 1);
+        EXPECT_EQ(instance.prepare(), 2u);
+        EXPECT_EQ(instance->committed.dialog.amount, columns + 1);
+    }
 }
 
 TEST(Prepare, RefusesWhatItCannotProcessAndCommitsNothing)
@@ -98,7 +105,13 @@ TEST(Prepare, RefusesWhatItCannotProcessAndCommitsNothing)
     for (const uint32_t slots : {0, 30, 36}) EXPECT_EQ(qmf(instance, slots, 64), 0u);
     EXPECT_EQ(qmf(instance, 24, 32), 0u);
     EXPECT_EQ(qmf(fast, 24, 64), 0u);
+    // Parameters that leave no output channel, which no setter lets through.
+    instance->pending.output.mix_matrix_enable = true;
+    instance->pending.output.mix_matrix_columns = 0;
+    EXPECT_EQ(pcm(8, 2, NUV_TVOX_LAYOUT_2_0), 0u);
+    EXPECT_EQ(pcm(8, 6, NUV_TVOX_LAYOUT_5_1), 0u);
     EXPECT_EQ(instance->committed.dialog.amount, 0);
+    EXPECT_EQ(instance->call.layout, NUV_TVOX_LAYOUT_2_0);
 
     const tqs_buffer nowhere{2, 1, TQS_DATA_FLOAT, nullptr};
     EXPECT_EQ(instance.process(&nowhere).volume_leveler_weight, INT32_MAX)

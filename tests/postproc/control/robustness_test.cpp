@@ -136,4 +136,115 @@ INSTANTIATE_TEST_SUITE_P(
                     Combination{NUV_TVOX_LAYOUT_5_1, NUV_TVOX_MODE_7_1_4, kSurroundDecoder, kBasic,
                                 NUV_TVOX_VIRTUAL_BASS_INLINE, 1, 96000, 12}));
 
+enum class Entry { pcm, qmf };
+
+struct Chain {
+    const char* name;
+    uint32_t layout;
+    uint32_t mode;
+    uint32_t upmixer;
+    bool every_feature = false;
+    Entry entry = Entry::pcm;
+    uint32_t virtualizer = kBasic;
+    uint32_t sample_rate = 48000;
+};
+
+// The upmixers alone first, as they smooth band statistics over seconds; then every stage that
+// keeps a history, behind both entry points.
+constexpr Chain kChains[] = {
+    {"StereoTo512BySurroundDecoder", NUV_TVOX_LAYOUT_2_0, NUV_TVOX_MODE_5_1_2, kSurroundDecoder},
+    {"StereoTo512ByLtRt3d", NUV_TVOX_LAYOUT_2_0, NUV_TVOX_MODE_5_1_2, kLtRt3dDecoder},
+    {"StereoToHeadphones", NUV_TVOX_LAYOUT_2_0, NUV_TVOX_MODE_HEADPHONE, kSurroundDecoder},
+    {"FiveOneToHeadphones", NUV_TVOX_LAYOUT_5_1, NUV_TVOX_MODE_HEADPHONE, kSurroundDecoder},
+    {"StereoTo512AsQmf", NUV_TVOX_LAYOUT_2_0, NUV_TVOX_MODE_5_1_2, kSurroundDecoder, false,
+     Entry::qmf},
+    {"StereoWithEveryFeature", NUV_TVOX_LAYOUT_2_0, NUV_TVOX_MODE_STEREO, kNoUpmixer, true},
+    {"StereoToAdvancedHeadphones", NUV_TVOX_LAYOUT_2_0, NUV_TVOX_MODE_HEADPHONE_HEIGHT,
+     kSurroundDecoder, true, Entry::pcm, kAdvanced},
+    {"FiveOneToVirtualSpeakers", NUV_TVOX_LAYOUT_5_1, NUV_TVOX_MODE_VIRTUAL_5_1, kSurroundDecoder,
+     true},
+    {"FiveOneToHeadphonesAsQmf", NUV_TVOX_LAYOUT_5_1, NUV_TVOX_MODE_HEADPHONE, kSurroundDecoder,
+     true, Entry::qmf},
+    {"FiveOneTo714At96kHz", NUV_TVOX_LAYOUT_5_1, NUV_TVOX_MODE_7_1_4, kSurroundDecoder, true,
+     Entry::pcm, kBasic, 96000},
+};
+
+constexpr float kBadSamples[] = {NAN, INFINITY, -INFINITY, 1e25f, -3e38f};
+
+class Pipeline {
+public:
+    explicit Pipeline(const Chain& chain)
+        : chain_(chain),
+          instance_(
+              {chain.sample_rate, NUV_TVOX_FILTERBANK_LEGACY, 0, 1,
+               chain.every_feature ? NUV_TVOX_VIRTUAL_BASS_INLINE : NUV_TVOX_VIRTUAL_BASS_NONE, 12,
+               NUV_TVOX_PROFILE_FULL})
+    {
+        if (chain.every_feature) enable_features(instance_, chain.mode);
+        nuv_tvox_surround_decoder_enable_set(instance_, chain.upmixer == kSurroundDecoder);
+        nuv_tvox_ltrt3d_decoder_enable_set(instance_, chain.upmixer == kLtRt3dDecoder);
+        nuv_tvox_headphone_virtualizer_mode_set(instance_, chain.virtualizer);
+        nuv_tvox_speaker_virtualizer_mode_set(instance_, chain.virtualizer);
+        if (!chain.every_feature) nuv_tvox_output_mode_set(instance_, chain.mode, 0, nullptr);
+    }
+
+    Channels run(const Channels& input)
+    {
+        return chain_.entry == Entry::qmf ? run_qmf(instance_, input, chain_.layout)
+                                          : instance_.run(input, chain_.layout);
+    }
+
+private:
+    const Chain& chain_;
+    Instance instance_;
+};
+
+// Relative to the expected level, or to -80 dBFS where silence is expected.
+double difference_db(Samples actual, Samples expected)
+{
+    double error = 0;
+    for (size_t i = 0; i < expected.size(); ++i) error += std::pow(actual[i] - expected[i], 2);
+    const double reference = std::max(rms(expected), from_db(-80));
+    return to_db(std::sqrt(error / static_cast<double>(expected.size())) / reference);
+}
+
+class OneBadSample : public testing::TestWithParam<Chain> {};
+
+// What is no audio enters as a moment of silence, which the output has forgotten two seconds later;
+// silence after it stays silent.
+TEST_P(OneBadSample, IsForgottenWithinTwoSeconds)
+{
+    const Chain& chain = GetParam();
+    const auto duration = [&](double length) { return seconds(length, chain.sample_rate); };
+    const size_t channels = chain.layout & 0xF;
+    const Channels programme = noise_channels(channels, duration(3), 0.25);
+    const Channels silence(channels, Signal(duration(1.5)));
+    const size_t damage = duration(0.5) + 77;
+
+    Pipeline clean(chain);
+    const Channels expected = clean.run(programme);
+    ASSERT_FALSE(expected.empty());
+    for (const float bad : kBadSamples) {
+        SCOPED_TRACE(bad);
+        Channels damaged = programme;
+        damaged[0][damage] = bad;
+        Pipeline pipeline(chain);
+        const Channels output = pipeline.run(damaged);
+        const Channels quiet = pipeline.run(silence);
+        ASSERT_EQ(output.size(), expected.size());
+        for (size_t channel = 0; channel < output.size(); ++channel) {
+            SCOPED_TRACE(channel);
+            EXPECT_TRUE(all_finite(output[channel]) && all_finite(quiet[channel]));
+            const size_t recovered = damage + duration(2);
+            EXPECT_LT(difference_db(after(output[channel], recovered),
+                                    after(expected[channel], recovered)),
+                      -20);
+            EXPECT_LT(rms(last(quiet[channel], duration(0.5))), from_db(-90));
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Chains, OneBadSample, testing::ValuesIn(kChains),
+                         [](const auto& row) { return std::string(row.param.name); });
+
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include <functional>
 
+#include "postproc/core/chain.h"
 #include "postproc/spatial/virtualizer/advanced/tuning_blob.h"
 #include "tests/support/postproc_rig.h"
 
@@ -58,6 +59,12 @@ TEST(TuningBlob, IsJudgedByItsHeaderBudgetsAndContents)
          [](TuningBlob& b) {
              b.section_counts = {30, 2};
          }},
+        // Their sizes in 32 bits would wrap to a few hundred bytes.
+        {too_large,
+         [](TuningBlob& b) {
+             b.section_counts = Words(48, 32767);
+             b.section_counts.push_back(20273);
+         }},
         {too_large, [](TuningBlob& b) { b.processing_size = 32767; }},
         {too_large, [](TuningBlob& b) { b.ear_responses = 39; }},
         {damaged, [](TuningBlob& b) { b.has_sections = false; }},
@@ -78,6 +85,17 @@ TEST(TuningBlob, IsJudgedByItsHeaderBudgetsAndContents)
         {damaged,
          [](TuningBlob& b) {
              b.extension = {{6, 30}};
+         }},
+        // 32767 times 2^(shift - 15) is finite up to a shift of 127.
+        {accepted,
+         [](TuningBlob& b) {
+             b.extension = {{0, 1}};
+             b.extension_shift = 127;
+         }},
+        {damaged,
+         [](TuningBlob& b) {
+             b.extension = {{0, 1}};
+             b.extension_shift = 128;
          }},
     };
     for (const auto& c : cases) {
@@ -154,6 +172,22 @@ TEST(TuningBlob, ItsHeadIsHeardUntilNullRestoresTheBuiltInOne)
 
     nuv_tvox_advanced_headphone_virtualizer_tuning_set(headphones, nullptr);
     EXPECT_TRUE(headphones.listen() == built_in);
+}
+
+// The extension record is kept for whoever reads it, so nothing of an old blob may outlive it.
+TEST(TuningBlob, NullLeavesNoRecordOfAnEarlierBlob)
+{
+    Headphones headphones;
+    const nuv_tvox_advvirt_tuning built_in = headphones->chain->virtualizers.headphone_tuning();
+    TuningBlob blob;
+    blob.extension = {{0, 3}};
+    headphones.load(blob.words());
+    ASSERT_NE(headphones->chain->virtualizers.headphone_tuning().extension, nullptr);
+
+    nuv_tvox_advanced_headphone_virtualizer_tuning_set(headphones, nullptr);
+    const nuv_tvox_advvirt_tuning restored = headphones->chain->virtualizers.headphone_tuning();
+    EXPECT_EQ(std::tuple(restored.sections, restored.model, restored.extension),
+              std::tuple(built_in.sections, built_in.model, nullptr));
 }
 
 TEST(TuningBlob, WithoutAModelTheBasicVirtualizerTakesOver)
