@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "decoder/objects/object_decoder.h"
+#include "decoder/objects/output_switch.h"
 
 namespace omc {
 
@@ -11,20 +12,10 @@ inline constexpr uint32_t kObjectFrameBlocks = 6;
 inline constexpr uint32_t kSlotsPerBlock = kFrameSlots / kObjectFrameBlocks;
 inline constexpr uint32_t kObjectBlockSamples = kSlotsPerBlock * kSlotSamples;
 
-enum class Transition : uint32_t {
-    objects,
-    steady_bed,
-    bed_to_objects,
-    objects_to_bed,
-    first_bed,    // the stream starts without objects
-    undecodable,  // silence in place of objects
-    short_frame,
-};
-
 struct FramePlan {
     uint32_t block_count = 0;
-    bool primed = false;   // the bed is in the QMF output already
-    bool decoded = false;  // the JOC decoder has run through the frame
+    bool primed = false;  // the bed is in the QMF output already
+    Decoding decoding = Decoding::not_run;
     // Objects end here. Unlike the transition, this holds for a short frame too.
     bool leaves_objects = false;
     Transition transition = Transition::first_bed;

@@ -32,10 +32,10 @@ void assess(jocd_ctx& ctx, Frame& frame, const pym_payload* joc, ObjectStatus ve
 {
     jocd_state& state = *ctx.state;
     const bool objects_are_out = state.output_state == OutputState::objects;
-    const bool conceals = verdict == ObjectStatus::unsuitable && objects_are_out;
-    if (verdict == ObjectStatus::ok) frame.payload = joc;
-    frame.usable = frame.payload != nullptr || conceals;
-    if (frame.usable) frame.status = verdict;
+    frame.status = seen_status(verdict, joc != nullptr, state.output_state);
+    frame.usable = frame.status != ObjectStatus::no_payload;
+    const bool conceals = frame.status == ObjectStatus::unsuitable;
+    if (frame.status == ObjectStatus::ok) frame.payload = joc;
 
     set_joc_param(*state.joc, kJocParamInvalidInput, conceals);
     if (!frame.usable && objects_are_out) {
@@ -93,47 +93,31 @@ void decode(jocd_ctx& ctx, Frame& frame, tqs_buffer& bed, uint32_t bed_channels)
     if (frame.payload != nullptr && result != kJocOk && result != kJocRestarted) {
         frame.status = ObjectStatus::failed;
     }
-    frame.decoded = result != kJocRefused;
-    if (frame.decoded) {
-        frame.transition = Transition::objects;
-    } else if (ctx.state->output_state != OutputState::undecided) {
-        frame.transition = Transition::undecodable;
-    }
+    frame.decoding = result != kJocRefused ? Decoding::decoded : Decoding::refused;
 }
 
-void count_errors(jocd_state& state, Frame& frame)
+// How far a run of failed or unsuitable frames has got.
+ErrorRun count_errors(jocd_state& state, const Frame& frame)
 {
     if (frame.status != ObjectStatus::failed && frame.status != ObjectStatus::unsuitable) {
         state.error_blocks = 0;
-        return;
+        return ErrorRun::none;
     }
+    ErrorRun run = ErrorRun::concealed;
     if (state.error_blocks == kErrorBlockLimit) {
-        frame.transition = Transition::objects_to_bed;
+        run = ErrorRun::at_limit;
     } else if (state.error_blocks > kErrorBlockLimit) {
-        frame.transition = Transition::steady_bed;
+        run = ErrorRun::past_limit;
         state.error_blocks = kErrorBlockLimit + kObjectFrameBlocks;
     }
     state.error_blocks += frame.block_count;
+    return run;
 }
 
 void choose_transition(jocd_state& state, Frame& frame)
 {
-    struct Rule {
-        OutputState before;
-        ObjectStatus status;
-        Transition transition;
-    };
-    static constexpr Rule kRules[] = {
-        {OutputState::objects, ObjectStatus::no_payload, Transition::objects_to_bed},
-        {OutputState::channel_bed, ObjectStatus::no_payload, Transition::steady_bed},
-        {OutputState::channel_bed, ObjectStatus::ok, Transition::bed_to_objects},
-    };
-    count_errors(state, frame);
-    for (const Rule& rule : kRules) {
-        if (rule.before == state.output_state && rule.status == frame.status) {
-            frame.transition = rule.transition;
-        }
-    }
+    frame.transition = switch_output(
+        {state.output_state, frame.status, count_errors(state, frame), frame.decoding});
     frame.leaves_objects = frame.transition == Transition::objects_to_bed;
     if (frame.block_count != kObjectFrameBlocks) frame.transition = Transition::short_frame;
 }
@@ -143,8 +127,7 @@ void choose_output(jocd_ctx& ctx, Frame& frame, const tqs_buffer& bed)
     jocd_state& state = *ctx.state;
     const jocd_render& render = *ctx.render;
     const bool enters_objects = frame.transition == Transition::bed_to_objects;
-    const bool follows_objects = enters_objects || frame.transition == Transition::objects ||
-                                 frame.transition == Transition::undecodable;
+    const bool follows_objects = output_after(frame.transition) == OutputState::objects;
     // The synthesis banks need a frame to fill, as the renderer does.
     if (!follows_objects || frame.primed || (enters_objects && is_pcm(ctx))) {
         frame.out_kind = ObjectOutput::channel_bed;

@@ -22,7 +22,7 @@ void refill_filters(jocd_ctx& ctx, const tqs_buffer& bed)
 void put_bed(jocd_ctx& ctx, const FramePlan& plan, const tqs_buffer& bed)
 {
     jocd_state& state = *ctx.state;
-    if (plan.decoded && !ctx.render->enabled) {
+    if (plan.decoding == Decoding::decoded && !ctx.render->enabled) {
         zep_omc_int_jocdec_fetch_converted_input(
             *state.joc, bed.channel_count, static_cast<int32_t>(plan.block_count * kSlotsPerBlock),
             state.qmf_output, kBedLfeChannel);

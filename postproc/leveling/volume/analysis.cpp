@@ -1,5 +1,7 @@
 #include "postproc/leveling/volume/analysis.h"
 
+#include <utility>
+
 namespace nuv {
 namespace {
 
@@ -85,6 +87,28 @@ float skewness(const BandVector& levels, unsigned band_count)
                                    variance * std::sqrt(variance));
 }
 
+// A sharp drop of the whole spectrum ends the programme one block later. If that block is silent,
+// the programme ends only when the silence lasts longer than the blocks that one decoder frame of
+// 1536 samples can touch, or when the sound that comes back is still down one block after its first
+// (a partial block). So a frame lost or muted on the way ends nothing.
+bool ends_with_drop(nuv_tvox_volume_onset_state& state, const BandVector& levels, float threshold,
+                    bool is_silent)
+{
+    constexpr int32_t kFrameBlocks = 7;
+    if (std::exchange(state.has_dropped, false)) {
+        if (!is_silent) return true;
+        state.dropped_blocks = 1;
+        return false;
+    }
+    if (state.dropped_blocks == 0) return false;
+    if (std::exchange(state.is_returning, false)) {
+        state.dropped_blocks = 0;
+        return sum(state.before_drop - levels) > threshold;
+    }
+    state.is_returning = !is_silent;
+    return is_silent && ++state.dropped_blocks > kFrameBlocks;
+}
+
 float event_strength(float flux, const SpectrumParams& params)
 {
     return std::clamp((flux - params.flux_low) / (params.flux_high - params.flux_low), 0.0f, 1.0f);
@@ -118,7 +142,8 @@ void detect_onset(VolumeAnalysis& analysis, const nuv_tvox_volume_rate_params& p
     const BandVector& levels = analysis.sound_levels[analysis.last];
 
     bool ends_silence = false;
-    if (is_audible(levels, params.band_count, -target)) {
+    const bool is_silent = !is_audible(levels, params.band_count, -target);
+    if (!is_silent) {
         ends_silence = state.silent_blocks >= onset.silence_length;
         state.silent_blocks = 0;
         state.adaptation = 1 - onset.adaptation_keep * (1 - state.adaptation);
@@ -126,9 +151,15 @@ void detect_onset(VolumeAnalysis& analysis, const nuv_tvox_volume_rate_params& p
         analysis.silence_reached = ++state.silent_blocks == onset.silence_length;
     }
 
-    // A sharp drop of the whole spectrum ends the programme one block later.
-    const bool starts_over = analysis.silence_reached || restart || state.has_dropped;
-    state.has_dropped = !starts_over && sum(state.past_levels[1] - levels) > onset.flux_threshold;
+    const bool ends = ends_with_drop(state, levels, onset.flux_threshold, is_silent);
+    const bool starts_over = analysis.silence_reached || restart || ends;
+    if (starts_over) {
+        state.dropped_blocks = 0;
+        state.is_returning = false;
+    }
+    state.has_dropped = !starts_over && state.dropped_blocks == 0 &&
+                        sum(state.past_levels[1] - levels) > onset.flux_threshold;
+    if (state.has_dropped) state.before_drop = state.past_levels[1];
     state.past_levels = {levels, state.past_levels[0]};
     if (starts_over) state.adaptation = state.kUnadapted;
 

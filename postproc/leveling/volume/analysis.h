@@ -50,7 +50,12 @@ struct nuv_tvox_volume_onset_state {
 
     std::array<BandVector, 2> past_levels{kSilenceLevel, kSilenceLevel};  // newest first
     int32_t silent_blocks = 0;
-    bool has_dropped = true;  // in the previous block
+    bool has_dropped = true;  // sharply, in the previous block
+    // Of the last sharp drop: the levels before it, the blocks of silence that followed it, and
+    // whether the sound has come back in the previous block.
+    BandVector before_drop = kSilenceLevel;
+    int32_t dropped_blocks = 0;
+    bool is_returning = false;
     float adaptation = kUnadapted;
 };
 

@@ -17,6 +17,7 @@ using omc::ObjectStatus;
 // One letter a frame:
 //     g  good              j  good, but the counter jumps     -  no payload
 //     x  payload cut       u  called unsuitable               s  three blocks, with a payload
+//     l  lost on the way: the decoder never sees it
 // The one object is the bed's R and is rendered to L, so that objects and bed sound different.
 struct Performance {
     Performance(ObjectPath path, std::string_view script, int counter = 1)
@@ -24,6 +25,10 @@ struct Performance {
     {
         const Bytes oamd = write_oamd({.updates = {{.objects = {{.x = 0}}}}, .bed = 0});
         for (const char letter : script) {
+            if (letter == 'l') {
+                counter = counter % 1023 + 1;
+                continue;
+            }
             if (letter == 'j') counter += 100;
             ObjectInput input{joc_copies({1}, counter), oamd, 0};
             if (letter == '-') input = {};
@@ -100,8 +105,19 @@ TEST(ObjectSwitching, ConcealsThenFallsBackToTheBed)
         const char *script, *sounds;
         int first_counter = 1;
     } cases[] = {
-        {"gguuuuuuu", "ooooooobb"}, {"ggxxxxxxx", "ooooooobb"}, {"ggxgg", "ooooo"},
-        {"ggjgg", "oo.oo"},         {"gggg", "oooo", 1022},     {"gg--", "oobb"},
+        {"gguuuuuuu", "ooooooobb"},
+        {"ggxxxxxxx", "ooooooobb"},
+        {"ggxgg", "ooooo"},
+        {"ggjgg", "oo.oo"},
+        {"gggg", "oooo", 1022},
+        {"gg--", "oobb"},
+        // Lost frames are concealed as far as missed ones are; a longer gap is a splice.
+        {"gglgg", "oooo", 1022},
+        {"ggxlgg", "ooooo"},
+        {"ggxxlllgg", "oooooo"},
+        {"gglllllgg", "oooo"},
+        {"ggllllllgg", "oo.o"},
+        {"ggxxllllgg", "oooo.o"},
     };
     for (const auto& row : cases) {
         for (const ObjectPath path : kObjectPaths) {

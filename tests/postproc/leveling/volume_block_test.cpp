@@ -149,6 +149,42 @@ TEST(VolumeBlock, StartsOverAfterSilenceOrASharpDrop)
     }
 }
 
+// A frame that a decoder loses or mutes leaves up to seven silent blocks, between two partial ones.
+// The programme goes on through them, as if nothing had been missing; a longer silence ends it.
+TEST(VolumeBlock, AFrameOfSilenceDoesNotEndTheProgramme)
+{
+    for (const uint32_t rate : {48000, 44100, 32000}) {
+        for (const auto& [silent_blocks, ends] :
+             {std::pair{1, false}, {3, false}, {7, false}, {8, true}, {60, true}}) {
+            VolumeRig twin(rate);
+            VolumeRig rig(rate);
+            twin.settle_on(-15, 10);
+            rig.settle_on(-15, 10);
+            const auto play = [&](double gap_level) {
+                twin.run({twin.programme.next(-15)});
+                rig.programme.next(-15);
+                return rig.run({flat(gap_level)});
+            };
+            play(-40);
+            for (int count = 0; count < silent_blocks; ++count) play(-130);
+            play(-35);
+            // A programme that starts over starts without gain, 10 dB away at first.
+            double largest_difference = 0;
+            for (size_t index = 0; index < twin.blocks(1); ++index) {
+                const BandValues levels = twin.programme.next(-15);
+                const double gain = in_db(rig.run({levels}).gains[0].values()[kMidBand]);
+                const double twin_gain = in_db(twin.run({levels}).gains[0].values()[kMidBand]);
+                largest_difference = std::max(largest_difference, std::abs(gain - twin_gain));
+            }
+            if (ends) {
+                EXPECT_GT(largest_difference, 3) << rate << " Hz, " << silent_blocks;
+            } else {
+                EXPECT_LT(largest_difference, 0.1) << rate << " Hz, " << silent_blocks;
+            }
+        }
+    }
+}
+
 TEST(VolumeBlock, TheTargetGlides10DbIn40Blocks)
 {
     VolumeRig rig;
