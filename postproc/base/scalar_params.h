@@ -1,0 +1,720 @@
+// Every parameter that a setter of one or two numbers writes, one row each: where it is kept, the
+// group it marks, how its argument becomes the stored value, its default and the wrapper's code.
+//
+// The setters, the defaults of `Params` and the wrapper's codes all follow from these rows, and a
+// test holds the ranges and defaults documented in zepdec/postproc/parameters.h to them.
+#pragma once
+
+#include <algorithm>
+#include <string_view>
+
+#include "postproc/base/instance_config.h"
+#include "postproc/base/params.h"
+
+namespace nuv {
+
+// ---- Where a value is kept ----
+
+// A path of members from `Params` down to one value.
+template <auto... Members>
+struct Field {
+    template <class Visit>
+    static void each(Params& params, Visit visit)
+    {
+        visit((params.*....*Members));
+    }
+};
+
+template <auto... Members>
+inline constexpr Field<Members...> field{};
+
+// One argument that is kept in two places.
+template <class First, class Second>
+struct Fields {
+    template <class Visit>
+    static void each(Params& params, Visit visit)
+    {
+        First::each(params, visit);
+        Second::each(params, visit);
+    }
+};
+
+// ---- How an argument becomes the stored value ----
+
+template <class T>
+constexpr T as_given(T value)
+{
+    return value;
+}
+
+constexpr float sixteenths(int32_t amount)
+{
+    return static_cast<float>(amount) / 16;
+}
+
+constexpr float fraction_of_256(int32_t value)
+{
+    return static_cast<float>(value) / 256;
+}
+
+// Clamped to `low`..`high`, both included, and then converted.
+template <class T, auto Convert = as_given<T>>
+struct Clamped {
+    using Argument = T;
+    T low;
+    T high;
+
+    constexpr auto store(T value) const { return Convert(std::clamp(value, low, high)); }
+};
+
+// Any non-zero argument is on.
+struct Switch {
+    using Argument = int32_t;
+    constexpr bool store(int32_t enable) const { return enable != 0; }
+};
+
+// The argument itself; any non-zero value counts as on.
+template <class T>
+struct AsGiven {
+    using Argument = T;
+    constexpr T store(T value) const { return value; }
+};
+
+// 0..last; a call with a larger value is ignored.
+struct UpTo {
+    using Argument = uint32_t;
+    uint32_t last;
+
+    constexpr bool accepts(uint32_t mode, const InstanceConfig&) const { return mode <= last; }
+    constexpr uint32_t store(uint32_t mode) const { return mode; }
+};
+
+// 0..last; a larger value stores 0.
+struct UpToOrOff {
+    using Argument = uint32_t;
+    uint32_t last;
+
+    constexpr uint32_t store(uint32_t mode) const { return mode <= last ? mode : 0; }
+};
+
+// Basic for 1, advanced for any other value.
+struct VirtualizerModeOf {
+    using Argument = int32_t;
+    constexpr VirtualizerMode store(int32_t mode) const
+    {
+        return mode == static_cast<int32_t>(VirtualizerMode::basic) ? VirtualizerMode::basic
+                                                                    : VirtualizerMode::advanced;
+    }
+};
+
+// An analysis band of the instance: 0..19, or 0..18 at 32 kHz.
+struct AnalysisBand {
+    using Argument = uint32_t;
+    constexpr uint32_t store(uint32_t band) const { return band; }
+    uint32_t store(uint32_t band, const InstanceConfig& config) const
+    {
+        return std::min(band, config.rate->band_count - 1);
+    }
+};
+
+// A channel of the instance; a call with one at or above max_channels is ignored.
+struct InstanceChannel {
+    using Argument = uint32_t;
+    constexpr bool accepts(uint32_t channel, const InstanceConfig& config) const
+    {
+        return channel < config.max_channels;
+    }
+    constexpr uint32_t store(uint32_t channel) const { return channel; }
+};
+
+// A switch that only an instance with the output tail keeps; elsewhere the call is ignored.
+struct TailSwitch : Switch {
+    bool accepts(int32_t, const InstanceConfig& config) const { return config.has_tail(); }
+};
+
+// ---- The rows ----
+
+template <class Place, class Conversion>
+struct ScalarParam {
+    using Argument = typename Conversion::Argument;
+
+    std::string_view stem;  // of the setter's name, nuv_tvox_<stem>_set
+    Place field;
+    ParamGroup group;
+    Conversion convert;
+    Argument fallback;      // the default, in the setter's units
+    std::string_view code;  // the wrapper's parameter code; empty for none
+};
+
+// Ranges that several parameters share, in 1/16 dB.
+inline constexpr Clamped<int32_t, q15_steps_to_level> kGainSteps{-2080, 480};
+inline constexpr Clamped<int32_t, q15_steps_to_level> kBoostSteps{0, 192};
+inline constexpr Clamped<int32_t, q15_steps_to_level> kLevelerTargetSteps{-640, 0};
+inline constexpr Clamped<int32_t> kSixteenths{0, 16};
+inline constexpr Clamped<int32_t, sixteenths> kSixteenthsAsFraction{0, 16};
+inline constexpr Clamped<int32_t> kBassCutSteps{-480, 0};
+inline constexpr Clamped<uint32_t> kSpeakerAngle{0, 30};
+inline constexpr Clamped<uint32_t> kBassMixLow{0, 375};
+inline constexpr Clamped<int32_t> kProtectionTime{200, 6000};  // ms
+
+// Gains.
+inline constexpr ScalarParam kPregain{
+    "pregain", field<&Params::gains, &GainParams::pregain>, ParamGroup::gains, kGainSteps, 0,
+    "preg"};
+inline constexpr ScalarParam kPostgain{
+    "postgain", field<&Params::gains, &GainParams::postgain>, ParamGroup::gains, kGainSteps, 0,
+    "pstg"};
+inline constexpr ScalarParam kSystemGain{"system_gain",
+                                         field<&Params::gains, &GainParams::system_gain>,
+                                         ParamGroup::gains,
+                                         kGainSteps,
+                                         0,
+                                         "vol"};
+inline constexpr ScalarParam kCalibrationBoost{
+    "calibration_boost",
+    field<&Params::gains, &GainParams::calibration_boost>,
+    ParamGroup::gains,
+    kBoostSteps,
+    0,
+    "plb"};
+inline constexpr ScalarParam kVolmaxBoost{"volmax_boost",
+                                          field<&Params::gains, &GainParams::volmax_boost>,
+                                          ParamGroup::gains,
+                                          kBoostSteps,
+                                          144,
+                                          "vmb"};
+inline constexpr ScalarParam kPeakLimiterPeak{"peak_limiter_peak",
+                                              field<&Params::peak_limiter_peak>,
+                                              ParamGroup::none,
+                                              Clamped<int32_t, fraction_of_256>{1, 256},
+                                              256,
+                                              "dplp"};
+
+// Volume leveler, volume modeler and intelligent equalizer.
+inline constexpr ScalarParam kLevelerEnable{"volume_leveler_enable",
+                                            field<&Params::volume, &VolumeParams::leveler_enable>,
+                                            ParamGroup::none,
+                                            Switch{},
+                                            0,
+                                            "qvle"};
+inline constexpr ScalarParam kLevelerCompressorEnable{
+    "volume_leveler_compressor_enable",
+    field<&Params::volume, &VolumeParams::leveler_compressor_enable>,
+    ParamGroup::none,
+    Switch{},
+    0,
+    "qvlc"};
+inline constexpr ScalarParam kLevelerAmount{"volume_leveler_amount",
+                                            field<&Params::volume, &VolumeParams::leveler_amount>,
+                                            ParamGroup::none,
+                                            Clamped<int32_t>{0, 10},
+                                            7,
+                                            "qvla"};
+inline constexpr ScalarParam kLevelerInTarget{"volume_leveler_in_target",
+                                              field<&Params::gains, &GainParams::leveler_in_target>,
+                                              ParamGroup::gains,
+                                              kLevelerTargetSteps,
+                                              -320,
+                                              "qvli"};
+inline constexpr ScalarParam kLevelerOutTarget{
+    "volume_leveler_out_target",
+    field<&Params::gains, &GainParams::leveler_out_target>,
+    ParamGroup::gains,
+    kLevelerTargetSteps,
+    -320,
+    "qvlo"};
+inline constexpr ScalarParam kModelerEnable{"volume_modeler_enable",
+                                            field<&Params::volume, &VolumeParams::modeler_enable>,
+                                            ParamGroup::none,
+                                            Switch{},
+                                            0,
+                                            "qvme"};
+inline constexpr ScalarParam kModelerCalibration{
+    "volume_modeler_calibration",
+    field<&Params::gains, &GainParams::modeler_calibration>,
+    ParamGroup::gains,
+    Clamped<int32_t, q15_steps_to_level>{-320, 320},
+    0,
+    "qvmc"};
+inline constexpr ScalarParam kIeqEnable{
+    "ieq_enable", field<&Params::volume, &VolumeParams::ieq_enable>, ParamGroup::none, Switch{}, 0,
+    "ieon"};
+inline constexpr ScalarParam kIeqAmount{"ieq_amount",
+                                        field<&Params::volume, &VolumeParams::ieq_amount>,
+                                        ParamGroup::none,
+                                        kSixteenthsAsFraction,
+                                        10,
+                                        "iea"};
+
+// Dialogue enhancer, RS and surround boost.
+inline constexpr ScalarParam kDialogEnable{"de_enable",
+                                           field<&Params::dialog, &DialogParams::enable>,
+                                           ParamGroup::none,
+                                           AsGiven<int32_t>{},
+                                           0,
+                                           "deon"};
+inline constexpr ScalarParam kDialogAmount{
+    "de_amount", field<&Params::dialog, &DialogParams::amount>, ParamGroup::none, kSixteenths, 0,
+    "dea"};
+inline constexpr ScalarParam kDialogDucking{"de_ducking",
+                                            field<&Params::dialog, &DialogParams::ducking>,
+                                            ParamGroup::none,
+                                            kSixteenthsAsFraction,
+                                            0,
+                                            "ded"};
+inline constexpr ScalarParam kRsEnable{
+    "rs_enable", field<&Params::rs, &RsParams::enable>, ParamGroup::none, AsGiven<int32_t>{}, 0,
+    "rvse"};
+inline constexpr ScalarParam kRsAmount{
+    "rs_amount", field<&Params::rs, &RsParams::amount>, ParamGroup::none, kSixteenths, 0, "rvsa"};
+inline constexpr ScalarParam kSurroundBoost{"surround_boost",
+                                            field<&Params::surround_boost>,
+                                            ParamGroup::none,
+                                            Clamped<int32_t, steps_to_level>{0, 96},
+                                            0,
+                                            "dsb"};
+
+// Steering by the content analysis.
+inline constexpr ScalarParam kIeqSteering{"mi2ieq_steering_enable",
+                                          field<&Params::steering, &SteeringParams::ieq>,
+                                          ParamGroup::none,
+                                          Switch{},
+                                          0,
+                                          "miee"};
+inline constexpr ScalarParam kLevelerSteering{"mi2qv_leveler_steering_enable",
+                                              field<&Params::steering, &SteeringParams::leveler>,
+                                              ParamGroup::none,
+                                              Switch{},
+                                              0,
+                                              "mdle"};
+inline constexpr ScalarParam kDialogSteering{
+    "mi2dialog_enhancer_steering_enable",
+    field<&Params::steering, &SteeringParams::dialog_enhancer>,
+    ParamGroup::none,
+    Switch{},
+    0,
+    "mdee"};
+inline constexpr ScalarParam kSurroundCompressorSteering{
+    "mi2surround_compressor_steering_enable",
+    field<&Params::steering, &SteeringParams::surround_compressor>,
+    ParamGroup::none,
+    Switch{},
+    0,
+    "msce"};
+inline constexpr ScalarParam kAdaptiveVirtualizerSteering{
+    "mi2adaptive_virtualizer_steering_enable",
+    field<&Params::steering, &SteeringParams::adaptive_virtualizer>,
+    ParamGroup::none,
+    Switch{},
+    0,
+    ""};
+inline constexpr ScalarParam kBinauralSteering{
+    "mi2virtualizer_binaural_steering_enable",
+    field<&Params::steering, &SteeringParams::virtualizer_binaural>,
+    ParamGroup::none,
+    Switch{},
+    0,
+    "mvbe"};
+
+// Upmixers.
+inline constexpr ScalarParam kSurroundDecoderEnable{
+    "surround_decoder_enable",
+    field<&Params::upmix, &UpmixParams::surround_decoder_enable>,
+    ParamGroup::none,
+    Switch{},
+    1,
+    "ngon"};
+inline constexpr ScalarParam kCenterSpreadingEnable{
+    "surround_decoder_center_spreading_enable",
+    field<&Params::upmix, &UpmixParams::center_spreading_enable>,
+    ParamGroup::none,
+    Switch{},
+    0,
+    ""};
+inline constexpr ScalarParam kLtrt3dEnable{"ltrt3d_decoder_enable",
+                                           field<&Params::upmix, &UpmixParams::ltrt3d_enable>,
+                                           ParamGroup::none,
+                                           Switch{},
+                                           0,
+                                           ""};
+// 0 none, 1 to 5.1.2, 2 to 7.1.4.
+inline constexpr ScalarParam kLtrt3dMode{"ltrt3d_decoder_mode",
+                                         field<&Params::upmix, &UpmixParams::ltrt3d_mode>,
+                                         ParamGroup::none,
+                                         UpTo{2},
+                                         2,
+                                         ""};
+
+// Virtualizers.
+inline constexpr ScalarParam kHeadphoneMode{
+    "headphone_virtualizer_mode",
+    field<&Params::virtualizer, &VirtualizerParams::headphone_mode>,
+    ParamGroup::virtualizer,
+    VirtualizerModeOf{},
+    2,
+    "hvm"};
+inline constexpr ScalarParam kSpeakerMode{
+    "speaker_virtualizer_mode",
+    field<&Params::virtualizer, &VirtualizerParams::speaker_mode>,
+    ParamGroup::virtualizer,
+    VirtualizerModeOf{},
+    2,
+    "svm"};
+inline constexpr ScalarParam kFrontSpeakerAngle{
+    "virtualizer_front_speaker_angle",
+    field<&Params::virtualizer, &VirtualizerParams::front_angle>,
+    ParamGroup::virtualizer,
+    kSpeakerAngle,
+    10,
+    "dfsa"};
+inline constexpr ScalarParam kSurroundSpeakerAngle{
+    "virtualizer_surround_speaker_angle",
+    field<&Params::virtualizer, &VirtualizerParams::surround_angle>,
+    ParamGroup::virtualizer,
+    kSpeakerAngle,
+    10,
+    "dsa"};
+inline constexpr ScalarParam kRearSurroundSpeakerAngle{
+    "virtualizer_rear_surround_speaker_angle",
+    field<&Params::virtualizer, &VirtualizerParams::rear_surround_angle>,
+    ParamGroup::virtualizer,
+    kSpeakerAngle,
+    10,
+    ""};
+inline constexpr ScalarParam kHeightSpeakerAngle{
+    "virtualizer_height_speaker_angle",
+    field<&Params::virtualizer, &VirtualizerParams::height_angle>,
+    ParamGroup::virtualizer,
+    kSpeakerAngle,
+    10,
+    "dhsa"};
+inline constexpr ScalarParam kRearHeightSpeakerAngle{
+    "virtualizer_rear_height_speaker_angle",
+    field<&Params::virtualizer, &VirtualizerParams::rear_height_angle>,
+    ParamGroup::virtualizer,
+    kSpeakerAngle,
+    10,
+    ""};
+inline constexpr ScalarParam kVirtualizerStartBand{
+    "virtualizer_start_band",
+    field<&Params::virtualizer, &VirtualizerParams::start_band>,
+    ParamGroup::virtualizer,
+    AnalysisBand{},
+    0,
+    "svsb"};
+inline constexpr ScalarParam kAdvancedSpeakerStartBin{
+    "advanced_speaker_virtualizer_start_bin",
+    field<&Params::virtualizer, &VirtualizerParams::advanced_speaker_start_bin>,
+    ParamGroup::virtualizer,
+    Clamped<uint32_t>{0, kHybridBands - 1},
+    6,
+    "avsb"};
+inline constexpr ScalarParam kSourceDistance{
+    "headphone_virtualizer_steerer_source_distance",
+    field<&Params::virtualizer, &VirtualizerParams::source_distance>,
+    ParamGroup::virtualizer,
+    Clamped<int32_t>{4, 64},
+    4,
+    "vssd"};
+// 0 off, 1 mild, 2 strong.
+inline constexpr ScalarParam kHeightFilterMode{
+    "height_filter_mode",
+    field<&Params::height_filter, &HeightFilterParams::front_mode>,
+    ParamGroup::none,
+    UpToOrOff{2},
+    0,
+    "dhfm"};
+inline constexpr ScalarParam kRearHeightFilterMode{
+    "rear_height_filter_mode",
+    field<&Params::height_filter, &HeightFilterParams::rear_mode>,
+    ParamGroup::none,
+    UpToOrOff{2},
+    0,
+    ""};
+
+// Equalizers.
+inline constexpr ScalarParam kGraphicEqualizerEnable{
+    "graphic_equalizer_enable",
+    field<&Params::tail, &TailParams::graphic_equalizer, &GraphicEqualizerParams::enable>,
+    ParamGroup::graphic_equalizer,
+    Switch{},
+    0,
+    "geon"};
+inline constexpr ScalarParam kAudioOptimizerEnable{
+    "audio_optimizer_enable",
+    field<&Params::tail, &TailParams::audio_optimizer, &AudioOptimizerParams::enable>,
+    ParamGroup::audio_optimizer,
+    TailSwitch{},
+    0,
+    "aoon"};
+inline constexpr ScalarParam kProcessOptimizerEnable{
+    "process_optimizer_enable",
+    field<&Params::process_optimizer, &ProcessOptimizerParams::enable>,
+    ParamGroup::none,
+    Switch{},
+    0,
+    "poon"};
+inline constexpr ScalarParam kComplexEqualizerEnable{
+    "complex_equalizer_enable",
+    field<&Params::tail, &TailParams::complex_equalizer, &ComplexEqualizerParams::enable>,
+    ParamGroup::complex_equalizer,
+    Switch{},
+    0,
+    "ceon"};
+
+// Bass.
+inline constexpr ScalarParam kBassEnhancerEnable{
+    "bass_enhancer_enable",
+    field<&Params::tail, &TailParams::bass_enhancer, &BassEnhancerParams::enable>,
+    ParamGroup::none,
+    Switch{},
+    0,
+    "beon"};
+inline constexpr ScalarParam kBassEnhancerBoost{
+    "bass_enhancer_boost",
+    field<&Params::tail, &TailParams::bass_enhancer, &BassEnhancerParams::boost>,
+    ParamGroup::bass_enhancer,
+    Clamped<int32_t>{0, 384},
+    192,
+    "beb"};
+inline constexpr ScalarParam kBassEnhancerCutoff{
+    "bass_enhancer_cutoff_frequency",
+    field<&Params::tail, &TailParams::bass_enhancer, &BassEnhancerParams::cutoff>,
+    ParamGroup::bass_enhancer,
+    Clamped<uint32_t>{20, 2000},
+    200,
+    "becf"};
+inline constexpr ScalarParam kBassEnhancerWidth{
+    "bass_enhancer_width",
+    field<&Params::tail, &TailParams::bass_enhancer, &BassEnhancerParams::width>,
+    ParamGroup::bass_enhancer,
+    Clamped<int32_t>{2, 64},
+    16,
+    "bew"};
+inline constexpr ScalarParam kBassExtractionEnable{
+    "bass_extraction_enable",
+    field<&Params::bass_extraction, &BassExtractionParams::enable>,
+    ParamGroup::bass_extraction,
+    Switch{},
+    0,
+    "bexe"};
+inline constexpr ScalarParam kBassExtractionCutoff{
+    "bass_extraction_cutoff_frequency",
+    field<&Params::bass_extraction, &BassExtractionParams::cutoff>,
+    ParamGroup::bass_extraction,
+    Clamped<uint32_t>{45, 500},
+    200,
+    "bexf"};
+inline constexpr ScalarParam kBassDrcEnable{
+    "bass_mbdrc_enable",
+    field<&Params::tail, &TailParams::bass_drc, &BassDrcParams::enable>,
+    ParamGroup::bass_mbdrc,
+    Switch{},
+    0,
+    "bmde"};
+
+// Virtual bass. The mode is that of both variants: 0 off, 1 to 3 ever more harmonics.
+inline constexpr ScalarParam kVirtualBassMode{
+    "virtual_bass_mode",
+    Fields<Field<&Params::fft_bass, &FftBassParams::mode>,
+           Field<&Params::inline_bass, &InlineBassParams::mode>>{},
+    ParamGroup::vbass_fft | ParamGroup::vbass_inline,
+    UpTo{3},
+    0,
+    "vbm"};
+// The ends of a frequency range come in pairs; their code is the pair's, so a row has none.
+inline constexpr ScalarParam kFftSourceLow{"virtual_bass_src_freqs",
+                                           field<&Params::fft_bass, &FftBassParams::source_low>,
+                                           ParamGroup::vbass_fft,
+                                           Clamped<uint32_t>{30, 90},
+                                           35,
+                                           ""};
+inline constexpr ScalarParam kFftSourceHigh{"virtual_bass_src_freqs",
+                                            field<&Params::fft_bass, &FftBassParams::source_high>,
+                                            ParamGroup::vbass_fft,
+                                            Clamped<uint32_t>{90, 270},
+                                            160,
+                                            ""};
+inline constexpr ScalarParam kFftMixLow{"virtual_bass_mix_freqs",
+                                        field<&Params::fft_bass, &FftBassParams::mix_low>,
+                                        ParamGroup::vbass_fft,
+                                        kBassMixLow,
+                                        94,
+                                        ""};
+inline constexpr ScalarParam kFftMixHigh{"virtual_bass_mix_freqs",
+                                         field<&Params::fft_bass, &FftBassParams::mix_high>,
+                                         ParamGroup::vbass_fft,
+                                         Clamped<uint32_t>{281, 938},
+                                         469,
+                                         ""};
+inline constexpr ScalarParam kFftOverallGain{"virtual_bass_overall_gain",
+                                             field<&Params::fft_bass, &FftBassParams::overall_gain>,
+                                             ParamGroup::vbass_fft,
+                                             kBassCutSteps,
+                                             0,
+                                             "vbog"};
+inline constexpr ScalarParam kFftSlopeGain{"virtual_bass_slope_gain",
+                                           field<&Params::fft_bass, &FftBassParams::slope_gain>,
+                                           ParamGroup::vbass_fft,
+                                           Clamped<int32_t>{-3, 0},
+                                           0,
+                                           "vbsg"};
+inline constexpr ScalarParam kInlineMixLow{"virtual_bass_mix_frequency",
+                                           field<&Params::inline_bass, &InlineBassParams::mix_low>,
+                                           ParamGroup::vbass_inline,
+                                           kBassMixLow,
+                                           47,
+                                           ""};
+inline constexpr ScalarParam kInlineMixHigh{
+    "virtual_bass_mix_frequency",
+    field<&Params::inline_bass, &InlineBassParams::mix_high>,
+    ParamGroup::vbass_inline,
+    Clamped<uint32_t>{0, 1500},
+    564,
+    ""};
+inline constexpr ScalarParam kInlineBlend{"virtual_bass_blend_linear_gain",
+                                          field<&Params::inline_bass, &InlineBassParams::blend>,
+                                          ParamGroup::vbass_inline,
+                                          Clamped<int32_t>{-32, 32},
+                                          10,
+                                          "vbbg"};
+inline constexpr ScalarParam kInlineRolloff{
+    "virtual_bass_rolloff_gain",
+    field<&Params::inline_bass, &InlineBassParams::rolloff_gain>,
+    ParamGroup::vbass_inline,
+    kBassCutSteps,
+    0,
+    "vbrg"};
+
+// Regulator.
+inline constexpr ScalarParam kRegulatorEnable{
+    "regulator_enable",
+    field<&Params::tail, &TailParams::regulator, &RegulatorParams::enable>,
+    ParamGroup::regulator,
+    Switch{},
+    1,
+    "aron"};
+inline constexpr ScalarParam kSpeakerDistortionEnable{
+    "regulator_speaker_distortion_enable",
+    field<&Params::tail, &TailParams::regulator, &RegulatorParams::speaker_distortion_enable>,
+    ParamGroup::regulator,
+    Switch{},
+    0,
+    "arde"};
+inline constexpr ScalarParam kSibilanceSuppressEnable{
+    "regulator_sibilance_suppress_enable",
+    field<&Params::tail, &TailParams::regulator, &RegulatorParams::sibilance_suppress_enable>,
+    ParamGroup::regulator,
+    Switch{},
+    0,
+    "rsse"};
+inline constexpr ScalarParam kRegulatorOverdrive{
+    "regulator_overdrive",
+    field<&Params::tail, &TailParams::regulator, &RegulatorParams::overdrive>,
+    ParamGroup::regulator,
+    Clamped<int32_t>{0, 192},
+    0,
+    "arod"};
+inline constexpr ScalarParam kTimbrePreservation{
+    "regulator_timbre_preservation",
+    field<&Params::tail, &TailParams::regulator, &RegulatorParams::timbre_preservation>,
+    ParamGroup::regulator,
+    kSixteenths,
+    16,
+    "artp"};
+inline constexpr ScalarParam kDistortionSlope{
+    "regulator_distortion_slope",
+    field<&Params::tail, &TailParams::regulator, &RegulatorParams::distortion_slope>,
+    ParamGroup::regulator,
+    Clamped<int32_t>{0, 16},
+    8,
+    "ards"};
+// Its setter is named without "_set".
+inline constexpr ScalarParam kWooferRegulatorEnable{
+    "woofer_regulator_enable",
+    field<&Params::tail, &TailParams::woofer, &WooferParams::regulator_enable>,
+    ParamGroup::none,
+    AsGiven<int32_t>{},
+    0,
+    ""};
+inline constexpr ScalarParam kCustomWooferChannel{
+    "custom_woofer_channel_index",
+    field<&Params::tail, &TailParams::woofer, &WooferParams::custom_channel>,
+    ParamGroup::none,
+    InstanceChannel{},
+    3,
+    ""};
+
+// Hearing protection.
+inline constexpr ScalarParam kProtectionEnable{
+    "hearing_protection_enable",
+    field<&Params::hearing_protection, &HearingProtectionParams::enable>,
+    ParamGroup::hearing_protection,
+    Switch{},
+    0,
+    "hpon"};
+inline constexpr ScalarParam kProtectionWindow{
+    "hearing_protection_rms_averaging_time_win_len",
+    field<&Params::hearing_protection, &HearingProtectionParams::window_seconds>,
+    ParamGroup::hearing_protection,
+    Clamped<int32_t>{1, 30},
+    30,
+    "hptw"};
+inline constexpr ScalarParam kProtectionTarget{
+    "hearing_protection_rms_attenuation_target",
+    field<&Params::hearing_protection, &HearingProtectionParams::target>,
+    ParamGroup::hearing_protection,
+    Clamped<int32_t, steps_to_level>{-1280, 0},
+    0,
+    "hpat"};
+inline constexpr ScalarParam kProtectionAttack{
+    "hearing_protection_attenuation_attack_time",
+    field<&Params::hearing_protection, &HearingProtectionParams::attack_ms>,
+    ParamGroup::hearing_protection,
+    kProtectionTime,
+    1000,
+    "hpaa"};
+inline constexpr ScalarParam kProtectionRelease{
+    "hearing_protection_attenuation_release_time",
+    field<&Params::hearing_protection, &HearingProtectionParams::release_ms>,
+    ParamGroup::hearing_protection,
+    kProtectionTime,
+    2500,
+    "hpar"};
+
+template <const auto&... Rows>
+struct ScalarParamList {
+    template <class Visit>
+    static constexpr void each(Visit visit)
+    {
+        (visit(Rows), ...);
+    }
+};
+
+using ScalarParams = ScalarParamList<
+    kPregain, kPostgain, kSystemGain, kCalibrationBoost, kVolmaxBoost, kPeakLimiterPeak,
+    kLevelerEnable, kLevelerCompressorEnable, kLevelerAmount, kLevelerInTarget, kLevelerOutTarget,
+    kModelerEnable, kModelerCalibration, kIeqEnable, kIeqAmount, kDialogEnable, kDialogAmount,
+    kDialogDucking, kRsEnable, kRsAmount, kSurroundBoost, kIeqSteering, kLevelerSteering,
+    kDialogSteering, kSurroundCompressorSteering, kAdaptiveVirtualizerSteering, kBinauralSteering,
+    kSurroundDecoderEnable, kCenterSpreadingEnable, kLtrt3dEnable, kLtrt3dMode, kHeadphoneMode,
+    kSpeakerMode, kFrontSpeakerAngle, kSurroundSpeakerAngle, kRearSurroundSpeakerAngle,
+    kHeightSpeakerAngle, kRearHeightSpeakerAngle, kVirtualizerStartBand, kAdvancedSpeakerStartBin,
+    kSourceDistance, kHeightFilterMode, kRearHeightFilterMode, kGraphicEqualizerEnable,
+    kAudioOptimizerEnable, kProcessOptimizerEnable, kComplexEqualizerEnable, kBassEnhancerEnable,
+    kBassEnhancerBoost, kBassEnhancerCutoff, kBassEnhancerWidth, kBassExtractionEnable,
+    kBassExtractionCutoff, kBassDrcEnable, kVirtualBassMode, kFftSourceLow, kFftSourceHigh,
+    kFftMixLow, kFftMixHigh, kFftOverallGain, kFftSlopeGain, kInlineMixLow, kInlineMixHigh,
+    kInlineBlend, kInlineRolloff, kRegulatorEnable, kSpeakerDistortionEnable,
+    kSibilanceSuppressEnable, kRegulatorOverdrive, kTimbrePreservation, kDistortionSlope,
+    kWooferRegulatorEnable, kCustomWooferChannel, kProtectionEnable, kProtectionWindow,
+    kProtectionTarget, kProtectionAttack, kProtectionRelease>;
+
+// The value that a row's setter stores for `value`, on any instance.
+template <class Row>
+constexpr auto stored_value(const Row& row, typename Row::Argument value)
+{
+    return row.convert.store(value);
+}
+
+}  // namespace nuv
