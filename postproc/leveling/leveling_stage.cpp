@@ -3,25 +3,13 @@
 #include "postproc/base/routing/channel_ops.h"
 #include "postproc/leveling/band_gains.h"
 #include "postproc/leveling/band_meter.h"
-#include "postproc/leveling/headroom.h"
+#include "postproc/leveling/bands/channel_groups.h"
 
 namespace nuv {
 namespace {
 
 // The band level of a full-scale signal.
 constexpr float kFullScaleInput = -0.0924661532f;
-
-bool needs_levels(const Block& block)
-{
-    return block.plan.volume_mode == VolumeMode::early || block.params.dialog.enable ||
-           block.params.rs.enable || boosts_surrounds(block);
-}
-
-// Mono has a silent second group.
-unsigned count_groups(ChannelLayout layout)
-{
-    return layout.ear_level > 2 ? kChannelGroups : 2;
-}
 
 unsigned group_of(const nuv_tvox_block_record& signal, unsigned channel)
 {
@@ -84,38 +72,35 @@ void LevelingStage::reset(const InstanceConfig&)
     NUV_TVOX_PVT_band_state_reset(reverb_suppression_);
 }
 
-void LevelingStage::process(Block& block, DialogueEnhancer& dialogue, VolumeBlock& volume)
+bool needs_levels(const Block& block)
 {
-    const BlockPlan& plan = block.plan;
-    if (plan.volume_mode != VolumeMode::late) {
-        NUV_TVOX_PVT_volume_bands_setup(volume, block.rate, count_groups(block.signal.layout));
-    }
-    if (plan.volume_mode != plan.previous_volume_mode) volume.restart = true;
-    if (!needs_levels(block)) return apply_headroom(block);
+    return block.plan.volume_mode == VolumeMode::early || block.params.dialog.enable ||
+           block.params.rs.enable || boosts_surrounds(block);
+}
 
-    GroupLevels groups;
+void LevelingStage::measure(Block& block, GroupLevels& groups)
+{
     turn_stereo_pair(block.signal);
     measure_groups(block, groups);
-    gather_gains(block, groups, dialogue, volume);
+}
+
+void LevelingStage::boost_surrounds(Block& block, GroupLevels& groups, float last_leveler_gain)
+{
+    if (nuv::boosts_surrounds(block)) {
+        nuv::boost_surrounds(surround_boost_, block, groups, last_leveler_gain);
+    }
+}
+
+void LevelingStage::suppress_reverberation(Block& block, GroupLevels& groups)
+{
+    if (block.params.rs.enable) nuv::suppress_reverberation(reverb_suppression_, block, groups);
+}
+
+void LevelingStage::apply_gains(Block& block, GroupLevels& groups)
+{
     block.levelling_gain = block.budget.spend_attenuation();
     apply_band_gains(groups, block.rate, block.signal, block.levelling_gain, band_limit(block));
     turn_stereo_pair(block.signal);
-}
-
-void LevelingStage::gather_gains(Block& block, GroupLevels& groups, DialogueEnhancer& dialogue,
-                                 VolumeBlock& volume)
-{
-    if (boosts_surrounds(block))
-        boost_surrounds(surround_boost_, block, groups, volume.leveler_gain);
-    if (block.params.rs.enable) suppress_reverberation(reverb_suppression_, block, groups);
-    if (block.params.dialog.enable) dialogue.process(block, groups, volume.leveler_gain);
-    if (!can_steer_leveler(block)) block.leveler_weight_floor = kNoWeightFloor;
-
-    if (block.plan.volume_mode != VolumeMode::early) return;
-    const VolumeResult result = NUV_TVOX_PVT_volume_process(volume, block, groups.levels);
-    for (unsigned group = 0; group < groups.levels.group_count; ++group) {
-        add_gains(groups, group, result.gains[group]);
-    }
 }
 
 }  // namespace nuv
