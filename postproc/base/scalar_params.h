@@ -146,6 +146,10 @@ struct ScalarParam {
     std::string_view code;  // the wrapper's parameter code; empty for none
 };
 
+template <class Place, class Conversion>
+ScalarParam(std::string_view, Place, ParamGroup, Conversion, typename Conversion::Argument,
+            std::string_view) -> ScalarParam<Place, Conversion>;
+
 // Ranges that several parameters share, in 1/16 dB.
 inline constexpr Clamped<int32_t, q15_steps_to_level> kGainSteps{-2080, 480};
 inline constexpr Clamped<int32_t, q15_steps_to_level> kBoostSteps{0, 192};
