@@ -11,6 +11,11 @@ namespace {
 // The band level of a full-scale signal.
 constexpr float kFullScaleInput = -0.0924661532f;
 
+// How far above full scale a band may be raised: 20 dB, or 10 dB when the rendering is still to add
+// channels together.
+constexpr float kBandLimit = 0.154004619f;
+constexpr float kBandLimitBeforeMixing = 0.0770815387f;
+
 unsigned group_of(const nuv_tvox_block_record& signal, unsigned channel)
 {
     // Mid, side, an unused centre and the LFE.
@@ -18,7 +23,8 @@ unsigned group_of(const nuv_tvox_block_record& signal, unsigned channel)
     constexpr std::array kWideGroups{kFrontGroup, kFrontGroup, kCentreGroup, kFrontGroup};
     if (channel >= signal.bands.channel_count || signal.is_silent(channel)) return kNoGroup;
     if (channel > kLfe) return kSurroundGroup;
-    return signal.layout.ear_level > 2 ? kWideGroups[channel] : kNarrowGroups[channel];
+    return signal.layout.ear_level > kStereo.ear_level ? kWideGroups[channel]
+                                                       : kNarrowGroups[channel];
 }
 
 // The levels are those of the programme as it was ahead of the pregain.
@@ -31,31 +37,35 @@ void measure_groups(const Block& block, GroupLevels& groups)
     const float reference = std::max(block.params.gains.pregain, kSilenceLevel) + kFullScaleInput;
     NUV_TVOX_PVT_group_band_levels(signal.bands, block.rate, count_groups(signal.layout), reference,
                                    groups);
-    if (signal.layout.ear_level == 1) groups.levels[kFrontGroup] = uniform_bands(kSilenceLevel);
+    if (signal.layout.ear_level == kMono.ear_level) {
+        groups.levels[kFrontGroup] = uniform_bands(kSilenceLevel);
+    }
 }
 
 // The channels that the rendering leaves of the block.
 unsigned rendered_channels(const Block& block)
 {
     const BlockPlan& plan = block.plan;
-    if (plan.headphone) return 2;
+    if (plan.headphone) return kStereo.total();
     if (!plan.speaker_virtualizer) {
         return std::min(block.signal.bands.channel_count, plan.processing_layout.total());
     }
-    if (plan.advanced_speaker) return 2;
-    return plan.processing_layout.ear_level == 5 ? k5_1_2.total() : k7_1_2.total();
+    if (plan.advanced_speaker) return kStereo.total();
+    return plan.processing_layout.ear_level == k5_1.ear_level ? k5_1_2.total() : k7_1_2.total();
 }
 
-// 20 dB above full scale, or 10 dB when channels are still to be added together.
 float band_limit(const Block& block)
 {
-    return rendered_channels(block) < block.plan.input_channels ? 0.0770815387f : 0.154004619f;
+    return rendered_channels(block) < block.plan.input_channels ? kBandLimitBeforeMixing
+                                                                : kBandLimit;
 }
 
 // To mid and side, and back.
 void turn_stereo_pair(nuv_tvox_block_record& signal)
 {
-    if (signal.layout.ear_level == 2) signal.for_each_buffer(NUV_TVOX_PVT_pairs_mid_side);
+    if (signal.layout.ear_level == kStereo.ear_level) {
+        signal.for_each_buffer(NUV_TVOX_PVT_pairs_mid_side);
+    }
 }
 
 }  // namespace

@@ -10,10 +10,11 @@ inline constexpr unsigned kFrontGroup = 1;     // left, right and LFE; of a ster
 inline constexpr unsigned kSurroundGroup = 2;  // all the others
 inline constexpr unsigned kChannelGroups = 3;
 
-// The groups that a layout fills. Mono has a silent second group.
+// The groups that a layout fills. Up to stereo only mid and side, of which mono has a silent side.
 constexpr unsigned count_groups(ChannelLayout layout)
 {
-    return layout.ear_level > 2 ? kChannelGroups : 2;
+    constexpr unsigned kMidAndSide = 2;
+    return layout.ear_level > kStereo.ear_level ? kChannelGroups : kMidAndSide;
 }
 
 }  // namespace nuv
