@@ -143,9 +143,16 @@ struct ScalarParam {
     std::string_view code;  // the wrapper's parameter code; empty for none
 };
 
+// Makes a row. (A deduction guide would do as well, but GCC 12 then keeps the row in writable
+// memory.)
 template <class Place, class Conversion>
-ScalarParam(std::string_view, Place, ParamGroup, Conversion, typename Conversion::Argument,
-            std::string_view) -> ScalarParam<Place, Conversion>;
+constexpr ScalarParam<Place, Conversion> scalar_param(std::string_view stem, Place field,
+                                                      ParamGroup group, Conversion convert,
+                                                      typename Conversion::Argument fallback,
+                                                      std::string_view code)
+{
+    return {stem, field, group, convert, fallback, code};
+}
 
 template <const auto&... Rows>
 struct ScalarParamList {
