@@ -6,9 +6,10 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <regex>
 #include <set>
+#include <sstream>
 #include <string>
+#include <type_traits>
 
 namespace nuv {
 namespace {
@@ -23,13 +24,27 @@ struct HeaderSetters {
     std::set<std::string> scalar;
 };
 
+bool takes_numbers(std::string arguments)
+{
+    constexpr std::string_view kInstance = "nuv_tvox_state* state";
+    if (!arguments.starts_with(kInstance)) return false;
+    arguments.erase(0, kInstance.size());
+    unsigned count = 0;
+    std::istringstream words(arguments);
+    for (std::string type, name; words >> type >> name; ++count) {
+        if ((type != ",int32_t" && type != ",uint32_t") || name.find_first_of("*[") != name.npos) {
+            return false;
+        }
+    }
+    return count == 1 || count == 2;
+}
+
 HeaderSetters read_header()
 {
+    constexpr std::string_view kDeclaration = "ZEP_API void nuv_tvox_";
     HeaderSetters setters;
     std::ifstream file(kHeader);
     EXPECT_TRUE(file.good()) << kHeader;
-    const std::regex declaration(R"(^ZEP_API void nuv_tvox_(\w+?)(_set)?\(([^)]*)\)?)");
-    const std::regex numbers(R"(^nuv_tvox_state\* state(, u?int32_t \w+){1,2}$)");
     std::string comment;
     std::string statement;
     bool comment_open = false;
@@ -43,44 +58,68 @@ HeaderSetters read_header()
         comment_open = false;
         if (line.empty()) comment.clear();
         statement = line.starts_with("ZEP_API") ? line : statement + " " + line;
-        std::smatch match;
-        if (!statement.ends_with(";") || !std::regex_search(statement, match, declaration)) {
-            continue;
-        }
-        const std::string stem = match[1];
+        if (!statement.starts_with(kDeclaration) || !statement.ends_with(");")) continue;
+
+        const size_t open = statement.find('(');
+        std::string stem = statement.substr(kDeclaration.size(), open - kDeclaration.size());
+        if (stem.ends_with("_set")) stem.resize(stem.size() - 4);
         setters.comments[stem] = comment;
-        std::string arguments = match[3];
-        arguments = std::regex_replace(arguments, std::regex(R"(\s+)"), " ");
-        if (std::regex_match(arguments, numbers)) setters.scalar.insert(stem);
+        std::string arguments = statement.substr(open + 1, statement.size() - open - 3);
+        // One space between words, and commas stuck to the word after them.
+        std::string tidy;
+        for (const char c : arguments) {
+            if (c == ' ' && (tidy.empty() || tidy.back() == ' ' || tidy.back() == ',')) continue;
+            if (c == ',' && !tidy.empty() && tidy.back() == ' ') tidy.pop_back();
+            tidy += c;
+        }
+        std::string spaced;
+        for (const char c : tidy) spaced += c == ',' ? std::string(" ,") : std::string(1, c);
+        if (takes_numbers(spaced)) setters.scalar.insert(stem);
     }
     return setters;
 }
 
-// What the comment must say of a row, as a pattern.
+// Whether `text` has `range`, perhaps a unit word, then `fallback`.
+bool has_range_then(const std::string& text, const std::string& range, const std::string& fallback)
+{
+    for (size_t at = text.find(range); at != text.npos; at = text.find(range, at + 1)) {
+        const size_t end = at + range.size();
+        if (text.compare(end, fallback.size(), fallback) == 0) return true;
+        const size_t unit_end = text.find(' ', end + 1);
+        if (unit_end != text.npos && text.compare(unit_end, fallback.size(), fallback) == 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Whether the comment says what it must of a row.
 template <class Row>
-std::string documented(const Row& row)
+bool documents(const std::string& comment, const Row& row)
 {
     const auto& convert = row.convert;
-    const std::string fallback = "\\[" + std::to_string(row.fallback) + "\\]";
+    const auto has = [&](const std::string& part) { return comment.find(part) != comment.npos; };
+    const std::string fallback = "[" + std::to_string(row.fallback) + "]";
+    using Conversion = std::remove_cvref_t<decltype(convert)>;
     if constexpr (requires { convert.low; }) {
-        // The unit may stand between the range and its default.
-        return std::to_string(convert.low) + "\\.\\." + std::to_string(convert.high) + "( \\w+)? " +
-               fallback;
-    } else if constexpr (requires { convert.store(0); } &&
-                         std::is_same_v<decltype(convert.store(0)), bool>) {
-        return row.fallback != 0 ? "\\[[Oo]n\\]" : "^((?!\\[[Oo]n\\]).)*$";
-    } else if constexpr (std::is_same_v<decltype(convert), const UpTo&>) {
-        return std::to_string(convert.last) + " .*" + fallback + "\\. Any other value is ignored";
-    } else if constexpr (std::is_same_v<decltype(convert), const UpToOrOff&>) {
-        return std::to_string(convert.last) + " .*" + fallback + "\\. Any other value counts as 0";
-    } else if constexpr (std::is_same_v<decltype(convert), const VirtualizerModeOf&>) {
-        return fallback + "\\. Any other value counts as 2";
-    } else if constexpr (std::is_same_v<decltype(convert), const AnalysisBand&>) {
-        return "0\\.\\.19, or 0\\.\\.18 at 32 kHz " + fallback;
-    } else if constexpr (std::is_same_v<decltype(convert), const InstanceChannel&>) {
-        return fallback + "\\. Ignored unless it is below max_channels";
+        const std::string range = std::to_string(convert.low) + ".." + std::to_string(convert.high);
+        return has_range_then(comment, " " + range, " " + fallback);
+    } else if constexpr (std::is_base_of_v<Switch, Conversion>) {
+        return (has("[on]") || has("[On]")) == (row.fallback != 0);
+    } else if constexpr (std::is_same_v<Conversion, UpTo>) {
+        return has(std::to_string(convert.last) + " ") &&
+               has(fallback + ". Any other value is ignored");
+    } else if constexpr (std::is_same_v<Conversion, UpToOrOff>) {
+        return has(std::to_string(convert.last) + " ") &&
+               has(fallback + ". Any other value counts as 0");
+    } else if constexpr (std::is_same_v<Conversion, VirtualizerModeOf>) {
+        return has(fallback + ". Any other value counts as 2");
+    } else if constexpr (std::is_same_v<Conversion, AnalysisBand>) {
+        return has("0..19, or 0..18 at 32 kHz " + fallback);
+    } else if constexpr (std::is_same_v<Conversion, InstanceChannel>) {
+        return has(fallback + ". Ignored unless it is below max_channels");
     } else {
-        return ".*";  // stored as given: there is no range to document
+        return true;  // stored as given: there is no range to document
     }
 }
 
@@ -94,9 +133,7 @@ TEST(ScalarParams, EverySetterOfNumbersHasARowThatItsCommentDocuments)
         rows.insert(stem);
         const auto comment = header.comments.find(stem);
         ASSERT_NE(comment, header.comments.end()) << stem;
-        EXPECT_TRUE(std::regex_search(comment->second, std::regex(documented(row))))
-            << stem << " should match /" << documented(row) << "/ in:\n"
-            << comment->second;
+        EXPECT_TRUE(documents(comment->second, row)) << stem << " in:\n" << comment->second;
     });
     for (const std::string& stem : header.scalar) EXPECT_TRUE(rows.contains(stem)) << stem;
 }
