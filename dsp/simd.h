@@ -32,6 +32,9 @@ using f32v = f32x4;
 using i32v = i32x4;
 #endif
 
+// Twice as many 16-bit lanes as i32v has.
+using i16v = int16_t __attribute__((vector_size(sizeof(i32v))));
+
 // Most functions below also take V = float, so that one body serves a loop and its tail.
 template <class V>
 inline constexpr size_t lanes = sizeof(V) / sizeof(float);
@@ -167,6 +170,38 @@ template <class V> ZEP_INLINE V conj(V v) { return re_im(v, -v); }
 template <class V> ZEP_INLINE V times_j(V v) { return swap_re_im(conj(v)); }
 template <class V> ZEP_INLINE V cplx_mul(V a, V b) { return mul_add(a, dup_re(b), times_j(a) * dup_im(b)); }
 // clang-format on
+
+// Lane by lane into the vector type `To` of as many lanes. Floats become integers as in C, towards
+// zero.
+template <class To, class V>
+ZEP_INLINE To convert(V v)
+{
+    return __builtin_convertvector(v, To);
+}
+
+// The low 16 bits of every lane of `first`, then of `second`.
+ZEP_INLINE i16v low_words(i32v first, i32v second)
+{
+    // The targets are little-endian, so the low half of a lane is its even word.
+    return [&]<size_t... Word>(std::index_sequence<Word...>) __attribute__((always_inline))
+    {
+        return __builtin_shufflevector(__builtin_bit_cast(i16v, first),
+                                       __builtin_bit_cast(i16v, second), (2 * Word)...);
+    }
+    (std::make_index_sequence<2 * kLanes>{});
+}
+
+// The two floats at `from` in the low half of a vector, and zeros in the high half.
+ZEP_INLINE f32x4 load_low_half(const void* from)
+{
+    using Halves = uint64_t __attribute__((vector_size(16)));
+    return __builtin_bit_cast(f32x4, Halves{load<uint64_t>(from), 0});
+}
+
+ZEP_INLINE void store_low_half(void* to, f32x4 v)
+{
+    store(to, load<uint64_t>(&v));
+}
 
 ZEP_INLINE f32x8 join(f32x4 low, f32x4 high)
 {

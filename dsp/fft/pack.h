@@ -29,15 +29,8 @@ struct SinglePack {
     using Vector = simd::f32x4;
     static constexpr size_t kSize = 1;
 
-    static ZEP_INLINE Vector load(const void* from)
-    {
-        using Halves = uint64_t __attribute__((vector_size(16)));
-        return __builtin_bit_cast(Vector, Halves{simd::load<uint64_t>(from), 0});
-    }
-    static ZEP_INLINE void store(void* to, Vector values)
-    {
-        simd::store(to, simd::load<uint64_t>(&values));
-    }
+    static ZEP_INLINE Vector load(const void* from) { return simd::load_low_half(from); }
+    static ZEP_INLINE void store(void* to, Vector values) { simd::store_low_half(to, values); }
 };
 
 // Calls body(Pack{}, i) over `count` complex values: full packs first, then single values.

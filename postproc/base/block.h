@@ -29,6 +29,21 @@ struct VisualiserInput {
 
 inline constexpr float kNoWeightFloor = -1;
 
+// By how much each peak limiter turned a block down, as levels.
+struct LimiterGains {
+    float main = 0;
+    float woofer = 0;
+};
+
+// What a block takes over from the one before it. The block core reads it from the stages that
+// keep it before the first stage runs, so no stage sees a value of the block in progress.
+struct LastBlock {
+    // The broadband gain that the volume leveler gave it, early or late, as a level.
+    float leveler_gain = 0;
+    // Its limiters' gains, as the regulators are to see them.
+    LimiterGains limiter_gains;
+};
+
 struct Block {
     const InstanceConfig& config;
     const RateConfig& rate;

@@ -67,9 +67,9 @@ ZEP_INLINE V fast_exp2(V x)
         power = std::bit_cast<float>((static_cast<int32_t>(whole) + 127) << 23);
     } else {
         using Ints = decltype(x < V{});
-        Ints exponent = __builtin_convertvector(x, Ints);
-        exponent += __builtin_convertvector(exponent, V) > x;  // true is -1
-        whole = __builtin_convertvector(exponent, V);
+        Ints exponent = simd::convert<Ints>(x);
+        exponent += simd::convert<V>(exponent) > x;  // true is -1
+        whole = simd::convert<V>(exponent);
         power = __builtin_bit_cast(V, (exponent + 127) << 23);
     }
     const V fraction = x - whole;
@@ -88,7 +88,7 @@ ZEP_INLINE SplitFloat<simd::f32x4> split_float(simd::f32x4 x)
 {
     const auto bits = __builtin_bit_cast(simd::i32x4, x);
     return {__builtin_bit_cast(simd::f32x4, (bits & 0x7FFFFF) | 126 << 23),
-            __builtin_convertvector((bits >> 23) - 126, simd::f32x4)};
+            simd::convert<simd::f32x4>((bits >> 23) - 126)};
 }
 
 // log2(mantissa * 2^exponent) for a mantissa in 0.5..1, from a parabola that is exact at both ends.

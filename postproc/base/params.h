@@ -1,4 +1,6 @@
-// Every parameter of the post-processor, with its default, in the form its setter stores it.
+// Every parameter of the post-processor, in the form its setter stores it. The defaults of the
+// parameters that a setter of one or two numbers writes are in scalar_params.h; this file holds the
+// others.
 //
 // An instance holds the record twice. Setters write the pending copy; the commit carries it over to
 // the committed copy, which is the only one that stages and features see. Whatever a feature
@@ -32,53 +34,53 @@ struct OutputParams {
 };
 
 struct GainParams {
-    float pregain = 0.0f;
-    float postgain = 0.0f;
-    float system_gain = 0.0f;
-    float calibration_boost = 0.0f;
-    float volmax_boost = q15_steps_to_level(144);
-    float modeler_calibration = 0.0f;
-    float leveler_in_target = q15_steps_to_level(-320);
-    float leveler_out_target = q15_steps_to_level(-320);
+    float pregain{};
+    float postgain{};
+    float system_gain{};
+    float calibration_boost{};
+    float volmax_boost{};
+    float modeler_calibration{};
+    float leveler_in_target{};
+    float leveler_out_target{};
 };
 
 struct VolumeParams {
-    bool leveler_enable = false;
-    int32_t leveler_amount = 7;  // 0 to 10
-    bool leveler_compressor_enable = false;
-    bool modeler_enable = false;
-    bool ieq_enable = false;
-    float ieq_amount = 0.625f;  // 0 to 1
+    bool leveler_enable{};
+    int32_t leveler_amount{};  // 0 to 10
+    bool leveler_compressor_enable{};
+    bool modeler_enable{};
+    bool ieq_enable{};
+    float ieq_amount{};  // 0 to 1
     PerBand<int32_t> ieq_gains{};
 };
 
 struct DialogParams {
-    int32_t enable = 0;    // any non-zero value is on
-    int32_t amount = 0;    // sixteenths
-    float ducking = 0.0f;  // 0 to 1
+    int32_t enable{};  // any non-zero value is on
+    int32_t amount{};  // sixteenths
+    float ducking{};   // 0 to 1
 };
 
 struct RsParams {
-    int32_t enable = 0;  // any non-zero value is on
-    int32_t amount = 0;  // sixteenths
+    int32_t enable{};  // any non-zero value is on
+    int32_t amount{};  // sixteenths
 };
 
 struct UpmixParams {
-    bool surround_decoder_enable = true;
-    bool center_spreading_enable = false;
-    bool ltrt3d_enable = false;
-    uint32_t ltrt3d_mode = 2;  // 0 none, 1 to 5.1.2, 2 to 7.1.4
+    bool surround_decoder_enable{};
+    bool center_spreading_enable{};
+    bool ltrt3d_enable{};
+    uint32_t ltrt3d_mode{};  // 0 none, 1 to 5.1.2, 2 to 7.1.4
 };
 
 // Which features follow the content analysis. A committed switch is on only while an analysis
 // exists to follow, the instance's own or the caller's.
 struct SteeringParams {
-    bool ieq = false;
-    bool leveler = false;
-    bool dialog_enhancer = false;
-    bool surround_compressor = false;
-    bool adaptive_virtualizer = false;
-    bool virtualizer_binaural = false;
+    bool ieq{};
+    bool leveler{};
+    bool dialog_enhancer{};
+    bool surround_compressor{};
+    bool adaptive_virtualizer{};
+    bool virtualizer_binaural{};
 };
 
 enum class VirtualizerMode : uint32_t { basic = 1, advanced = 2 };
@@ -93,29 +95,29 @@ struct nuv_tvox_adv_render_config {
 };
 
 struct VirtualizerParams {
-    uint32_t front_angle = 10;
-    uint32_t surround_angle = 10;
-    uint32_t rear_surround_angle = 10;
-    uint32_t height_angle = 10;
-    uint32_t rear_height_angle = 10;
+    uint32_t front_angle{};
+    uint32_t surround_angle{};
+    uint32_t rear_surround_angle{};
+    uint32_t height_angle{};
+    uint32_t rear_height_angle{};
     // An analysis band; `RateConfig::band_start` gives its first hybrid band.
-    uint32_t start_band = 0;
-    int32_t source_distance = 4;
-    VirtualizerMode headphone_mode = VirtualizerMode::advanced;
-    VirtualizerMode speaker_mode = VirtualizerMode::advanced;
-    uint32_t advanced_speaker_start_bin = 6;  // a hybrid band
+    uint32_t start_band{};
+    int32_t source_distance{};
+    VirtualizerMode headphone_mode{};
+    VirtualizerMode speaker_mode{};
+    uint32_t advanced_speaker_start_bin{};  // a hybrid band
     nuv_tvox_adv_render_config headphone_config;
     nuv_tvox_adv_render_config speaker_config;
 };
 
 struct HeightFilterParams {
-    uint32_t front_mode = 0;  // 0 off, 1 mild, 2 strong
-    uint32_t rear_mode = 0;
+    uint32_t front_mode{};  // 0 off, 1 mild, 2 strong
+    uint32_t rear_mode{};
 };
 
 struct BassExtractionParams {
-    bool enable = false;
-    uint32_t cutoff = 200;
+    bool enable{};
+    uint32_t cutoff{};
 };
 
 struct ProcessOptimizerChannel {
@@ -125,19 +127,19 @@ struct ProcessOptimizerChannel {
 };
 
 struct ProcessOptimizerParams {
-    bool enable = false;
+    bool enable{};
     PerChannel<ProcessOptimizerChannel> channels{};
 };
 
 struct FftBassParams {
-    uint32_t mode = 0;  // 0 off, up to 3
-    uint32_t source_low = 35;
-    uint32_t source_high = 160;
-    int32_t overall_gain = 0;
-    int32_t slope_gain = 0;  // -3 to 0
+    uint32_t mode{};  // 0 off, up to 3
+    uint32_t source_low{};
+    uint32_t source_high{};
+    int32_t overall_gain{};
+    int32_t slope_gain{};  // -3 to 0
     std::array<int32_t, 3> subgains{-32, -144, -192};
-    uint32_t mix_low = 94;
-    uint32_t mix_high = 469;
+    uint32_t mix_low{};
+    uint32_t mix_high{};
 };
 
 struct BassCompressorParams {
@@ -153,18 +155,18 @@ struct BassCompressorParams {
 };
 
 struct InlineBassParams {
-    uint32_t mode = 0;         // 0 off, up to 3
-    int32_t blend = 10;        // linear, in 1/32
-    int32_t rolloff_gain = 0;  // per octave
+    uint32_t mode{};         // 0 off, up to 3
+    int32_t blend{};         // linear, in 1/32
+    int32_t rolloff_gain{};  // per octave
     std::array<int32_t, 4> harmonic_gains{-2080, -48, -528, -528};
     std::array<int32_t, 6> hybrid_gains{-48, -48, -48, -48, -48, -48};
-    uint32_t mix_low = 47;
-    uint32_t mix_high = 564;
+    uint32_t mix_low{};
+    uint32_t mix_high{};
     BassCompressorParams compressor;
 };
 
 struct GraphicEqualizerParams {
-    bool enable = false;
+    bool enable{};
     PerBand<int32_t> gains{};
 };
 
@@ -184,19 +186,19 @@ struct ComplexEqualizerChannel {
 };
 
 struct ComplexEqualizerParams {
-    bool enable = false;
+    bool enable{};
     PerChannel<ComplexEqualizerChannel> channels{};
 };
 
 struct BassEnhancerParams {
-    bool enable = false;  // belongs to no group
-    int32_t boost = 192;
-    uint32_t cutoff = 200;
-    int32_t width = 16;
+    bool enable{};  // belongs to no group
+    int32_t boost{};
+    uint32_t cutoff{};
+    int32_t width{};
 };
 
 struct AudioOptimizerParams {
-    bool enable = false;
+    bool enable{};
     PerChannel<PerBand<int32_t>> gains{};
 };
 
@@ -220,7 +222,7 @@ struct BassDrcBand {
 inline constexpr uint32_t kBassDrcBands = NUV_TVOX_BASS_MBDRC_BANDS;
 
 struct BassDrcParams {
-    bool enable = false;
+    bool enable{};
     std::array<BassDrcBand, kBassDrcBands> bands{};
 };
 
@@ -236,12 +238,12 @@ inline constexpr uint32_t kRegulatorChannels = NUV_TVOX_REGULATOR_CHANNELS;
 inline constexpr uint32_t kSibilanceAmounts = NUV_TVOX_SIBILANCE_AMOUNTS;
 
 struct RegulatorParams {
-    bool enable = true;
-    bool speaker_distortion_enable = false;
-    bool sibilance_suppress_enable = false;
-    int32_t overdrive = 0;
-    int32_t timbre_preservation = 16;  // sixteenths
-    int32_t distortion_slope = 8;
+    bool enable{};
+    bool speaker_distortion_enable{};
+    bool sibilance_suppress_enable{};
+    int32_t overdrive{};
+    int32_t timbre_preservation{};  // sixteenths
+    int32_t distortion_slope{};
     uint32_t stress_count = 1;
     std::array<int32_t, kRegulatorChannels> stress_amounts{};
     uint32_t sibilance_count = 1;
@@ -251,8 +253,8 @@ struct RegulatorParams {
 };
 
 struct WooferParams {
-    int32_t regulator_enable = 0;  // any non-zero value is on
-    uint32_t custom_channel = 3;   // among the outputs of a mix matrix
+    int32_t regulator_enable{};  // any non-zero value is on
+    uint32_t custom_channel{};   // among the outputs of a mix matrix
 };
 
 // The parameters of the output tail. Only an instance that has the tail commits them.
@@ -267,11 +269,11 @@ struct TailParams {
 };
 
 struct HearingProtectionParams {
-    bool enable = false;
-    int32_t window_seconds = 30;
-    float target = 0.0f;
-    int32_t attack_ms = 1000;
-    int32_t release_ms = 2500;
+    bool enable{};
+    int32_t window_seconds{};
+    float target{};
+    int32_t attack_ms{};
+    int32_t release_ms{};
 
     bool operator==(const HearingProtectionParams&) const = default;
 };
@@ -282,7 +284,7 @@ struct Params {
     SteeringParams steering;
     BassExtractionParams bass_extraction;
     UpmixParams upmix;
-    float surround_boost = 0.0f;
+    float surround_boost{};
     RsParams rs;
     DialogParams dialog;
     VolumeParams volume;
@@ -293,7 +295,10 @@ struct Params {
     InlineBassParams inline_bass;
     TailParams tail;
     HearingProtectionParams hearing_protection;
-    float peak_limiter_peak = 1.0f;  // linear
+    float peak_limiter_peak{};  // linear
+
+    // Every parameter at its default.
+    Params();
 };
 
 // True when the advanced speaker virtualizer renders the output mode, to two processing channels.

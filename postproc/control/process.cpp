@@ -13,6 +13,17 @@ namespace {
 
 constexpr uint32_t kRefused = 0;
 
+// One step of a Q31 and of a Q15 value.
+constexpr float kQ31Step = 0x1p-31f;
+constexpr float kQ15Step = 0x1p-15f;
+
+// The highest levels that a caller's downmix may set, in Q15: -3 dB for the centre and the cross
+// surround, -1.2 dB for the surround, -0.5 dB for the LFE.
+constexpr int32_t kMostCentre = 23167;
+constexpr int32_t kMostSurround = 28472;
+constexpr int32_t kMostCrossSurround = 23167;
+constexpr int32_t kMostLfe = 30862;
+
 // The optional arguments of both prepare functions.
 struct SideInput {
     const nuv_tvox_mi_metadata* mi;
@@ -38,7 +49,7 @@ std::optional<ContentSteering> to_steering(const nuv_tvox_mi_metadata* mi)
     bool complete = true;
     const auto read = [&](int64_t word) {
         complete &= word != kAbsent;
-        return static_cast<float>(static_cast<int32_t>(word)) * 0x1p-31f;
+        return static_cast<float>(static_cast<int32_t>(word)) * kQ31Step;
     };
     const ContentSteering steering{
         .leveler_weight = read(mi->volume_leveler_weight),
@@ -59,13 +70,13 @@ DownmixGains to_downmix_gains(const nuv_tvox_downmix_config* downmix, OutputMode
                                                  : DownmixGains{};
     }
     const auto gain = [](int32_t q15, int32_t most) {
-        return static_cast<float>(std::clamp(q15, 0, most)) * 0x1p-15f;
+        return static_cast<float>(std::clamp(q15, 0, most)) * kQ15Step;
     };
     return {
-        .centre = gain(downmix->centre, 23167),
-        .surround = gain(downmix->surround, 28472),
-        .cross_surround = gain(downmix->cross_surround, 23167),
-        .lfe = gain(downmix->lfe, 30862),
+        .centre = gain(downmix->centre, kMostCentre),
+        .surround = gain(downmix->surround, kMostSurround),
+        .cross_surround = gain(downmix->cross_surround, kMostCrossSurround),
+        .lfe = gain(downmix->lfe, kMostLfe),
     };
 }
 

@@ -11,6 +11,7 @@
 #include "postproc/core/stages/output_matrix.h"
 #include "postproc/core/stages/planner.h"
 #include "postproc/leveling/content/content_analysis.h"
+#include "postproc/leveling/dialogue/enhancer.h"
 #include "postproc/leveling/equalizers/band_equalizers.h"
 #include "postproc/leveling/equalizers/bass_drc.h"
 #include "postproc/leveling/equalizers/complex_equalizer.h"

@@ -48,7 +48,7 @@ float broadband_gain(const Block& block, const OutputLevels& output)
 }
 
 // Returns the level by which the output stage has still to raise the block.
-float level_output(Chain& chain, Block& block)
+float level_output(Chain& chain, Block& block, const LastBlock& last)
 {
     nuv_tvox_tail_state& tail = chain.tail;
     show_budget(block);
@@ -57,6 +57,7 @@ float level_output(Chain& chain, Block& block)
 
     OutputLevels output;
     measure_channels(block, LateVolume::reference(block) - block.optimizer_offset, output);
+    // The volume block's second place, for a block that the plan puts late.
     tail.late_volume.process(block, output, chain.volume, chain.dialogue_enhancer.hidden_boost());
     keep_detector_levels(tail, block, output);
     tail.tone_controls.process(block, output);
@@ -66,7 +67,7 @@ float level_output(Chain& chain, Block& block)
 
     run_audio_optimizer(block, output);
     tail.bass_drc.process(block, output);
-    tail.regulators.process(block, output, chain.renderer.limiter_gains());
+    tail.regulators.process(block, output, last.limiter_gains);
 
     const float gain = block.budget.tail_gain();
     apply_band_gains(output, block.rate, block.signal, gain + block.optimizer_offset,
@@ -76,10 +77,10 @@ float level_output(Chain& chain, Block& block)
 
 }  // namespace
 
-void run_output_tail(Chain& chain, Block& block, nuv_tvox_pcm_block& pcm)
+void run_output_tail(Chain& chain, Block& block, const LastBlock& last, nuv_tvox_pcm_block& pcm)
 {
     const float gain_offset = block.config.has_tail()
-                                  ? level_output(chain, block)
+                                  ? level_output(chain, block, last)
                                   : block.budget.tail_gain() + block.optimizer_offset;
     chain.renderer.process(block, gain_offset, pcm);
     update_visualiser(block);

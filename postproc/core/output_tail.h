@@ -6,6 +6,6 @@
 
 namespace nuv {
 
-void run_output_tail(Chain& chain, Block& block, nuv_tvox_pcm_block& pcm);
+void run_output_tail(Chain& chain, Block& block, const LastBlock& last, nuv_tvox_pcm_block& pcm);
 
 }  // namespace nuv

@@ -3,7 +3,7 @@
 #include "postproc/base/routing/channel_ops.h"
 #include "postproc/leveling/band_gains.h"
 #include "postproc/leveling/band_meter.h"
-#include "postproc/leveling/headroom.h"
+#include "postproc/leveling/bands/channel_groups.h"
 
 namespace nuv {
 namespace {
@@ -11,17 +11,10 @@ namespace {
 // The band level of a full-scale signal.
 constexpr float kFullScaleInput = -0.0924661532f;
 
-bool needs_levels(const Block& block)
-{
-    return block.plan.volume_mode == VolumeMode::early || block.params.dialog.enable ||
-           block.params.rs.enable || boosts_surrounds(block);
-}
-
-// Mono has a silent second group.
-unsigned count_groups(ChannelLayout layout)
-{
-    return layout.ear_level > 2 ? kChannelGroups : 2;
-}
+// How far above full scale a band may be raised: 20 dB, or 10 dB when the rendering is still to add
+// channels together.
+constexpr float kBandLimit = 0.154004619f;
+constexpr float kBandLimitBeforeMixing = 0.0770815387f;
 
 unsigned group_of(const nuv_tvox_block_record& signal, unsigned channel)
 {
@@ -30,7 +23,8 @@ unsigned group_of(const nuv_tvox_block_record& signal, unsigned channel)
     constexpr std::array kWideGroups{kFrontGroup, kFrontGroup, kCentreGroup, kFrontGroup};
     if (channel >= signal.bands.channel_count || signal.is_silent(channel)) return kNoGroup;
     if (channel > kLfe) return kSurroundGroup;
-    return signal.layout.ear_level > 2 ? kWideGroups[channel] : kNarrowGroups[channel];
+    return signal.layout.ear_level > kStereo.ear_level ? kWideGroups[channel]
+                                                       : kNarrowGroups[channel];
 }
 
 // The levels are those of the programme as it was ahead of the pregain.
@@ -43,31 +37,35 @@ void measure_groups(const Block& block, GroupLevels& groups)
     const float reference = std::max(block.params.gains.pregain, kSilenceLevel) + kFullScaleInput;
     NUV_TVOX_PVT_group_band_levels(signal.bands, block.rate, count_groups(signal.layout), reference,
                                    groups);
-    if (signal.layout.ear_level == 1) groups.levels[kFrontGroup] = uniform_bands(kSilenceLevel);
+    if (signal.layout.ear_level == kMono.ear_level) {
+        groups.levels[kFrontGroup] = uniform_bands(kSilenceLevel);
+    }
 }
 
 // The channels that the rendering leaves of the block.
 unsigned rendered_channels(const Block& block)
 {
     const BlockPlan& plan = block.plan;
-    if (plan.headphone) return 2;
+    if (plan.headphone) return kStereo.total();
     if (!plan.speaker_virtualizer) {
         return std::min(block.signal.bands.channel_count, plan.processing_layout.total());
     }
-    if (plan.advanced_speaker) return 2;
-    return plan.processing_layout.ear_level == 5 ? k5_1_2.total() : k7_1_2.total();
+    if (plan.advanced_speaker) return kStereo.total();
+    return plan.processing_layout.ear_level == k5_1.ear_level ? k5_1_2.total() : k7_1_2.total();
 }
 
-// 20 dB above full scale, or 10 dB when channels are still to be added together.
 float band_limit(const Block& block)
 {
-    return rendered_channels(block) < block.plan.input_channels ? 0.0770815387f : 0.154004619f;
+    return rendered_channels(block) < block.plan.input_channels ? kBandLimitBeforeMixing
+                                                                : kBandLimit;
 }
 
 // To mid and side, and back.
 void turn_stereo_pair(nuv_tvox_block_record& signal)
 {
-    if (signal.layout.ear_level == 2) signal.for_each_buffer(NUV_TVOX_PVT_pairs_mid_side);
+    if (signal.layout.ear_level == kStereo.ear_level) {
+        signal.for_each_buffer(NUV_TVOX_PVT_pairs_mid_side);
+    }
 }
 
 }  // namespace
@@ -84,38 +82,35 @@ void LevelingStage::reset(const InstanceConfig&)
     NUV_TVOX_PVT_band_state_reset(reverb_suppression_);
 }
 
-void LevelingStage::process(Block& block, DialogueEnhancer& dialogue, VolumeBlock& volume)
+bool needs_levels(const Block& block)
 {
-    const BlockPlan& plan = block.plan;
-    if (plan.volume_mode != VolumeMode::late) {
-        NUV_TVOX_PVT_volume_bands_setup(volume, block.rate, count_groups(block.signal.layout));
-    }
-    if (plan.volume_mode != plan.previous_volume_mode) volume.restart = true;
-    if (!needs_levels(block)) return apply_headroom(block);
+    return block.plan.volume_mode == VolumeMode::early || block.params.dialog.enable ||
+           block.params.rs.enable || boosts_surrounds(block);
+}
 
-    GroupLevels groups;
+void LevelingStage::measure(Block& block, GroupLevels& groups)
+{
     turn_stereo_pair(block.signal);
     measure_groups(block, groups);
-    gather_gains(block, groups, dialogue, volume);
+}
+
+void LevelingStage::boost_surrounds(Block& block, GroupLevels& groups, float last_leveler_gain)
+{
+    if (nuv::boosts_surrounds(block)) {
+        nuv::boost_surrounds(surround_boost_, block, groups, last_leveler_gain);
+    }
+}
+
+void LevelingStage::suppress_reverberation(Block& block, GroupLevels& groups)
+{
+    if (block.params.rs.enable) nuv::suppress_reverberation(reverb_suppression_, block, groups);
+}
+
+void LevelingStage::apply_gains(Block& block, GroupLevels& groups)
+{
     block.levelling_gain = block.budget.spend_attenuation();
     apply_band_gains(groups, block.rate, block.signal, block.levelling_gain, band_limit(block));
     turn_stereo_pair(block.signal);
-}
-
-void LevelingStage::gather_gains(Block& block, GroupLevels& groups, DialogueEnhancer& dialogue,
-                                 VolumeBlock& volume)
-{
-    if (boosts_surrounds(block))
-        boost_surrounds(surround_boost_, block, groups, volume.leveler_gain);
-    if (block.params.rs.enable) suppress_reverberation(reverb_suppression_, block, groups);
-    if (block.params.dialog.enable) dialogue.process(block, groups, volume.leveler_gain);
-    if (!can_steer_leveler(block)) block.leveler_weight_floor = kNoWeightFloor;
-
-    if (block.plan.volume_mode != VolumeMode::early) return;
-    const VolumeResult result = NUV_TVOX_PVT_volume_process(volume, block, groups.levels);
-    for (unsigned group = 0; group < groups.levels.group_count; ++group) {
-        add_gains(groups, group, result.gains[group]);
-    }
 }
 
 }  // namespace nuv

@@ -46,7 +46,8 @@ bool boosts_surrounds(const Block& block)
            block.signal.layout.ear_level > 2 && block.params.surround_boost != 0;
 }
 
-void boost_surrounds(SurroundBoost& state, Block& block, GroupLevels& groups, float leveler_gain)
+void boost_surrounds(SurroundBoost& state, Block& block, GroupLevels& groups,
+                     float last_leveler_gain)
 {
     const size_t family = block.rate.family_index();
     const unsigned bands = block.rate.band_count;
@@ -58,10 +59,10 @@ void boost_surrounds(SurroundBoost& state, Block& block, GroupLevels& groups, fl
     float boost = block.params.surround_boost;
     if (block.params.steering.surround_compressor) boost *= 1 - block.steering.music_confidence;
     const float quietness =
-        (kLoudLevel - (state.level + leveler_gain)) / (kLoudLevel - kQuietLevel);
+        (kLoudLevel - (state.level + last_leveler_gain)) / (kLoudLevel - kQuietLevel);
     boost *= std::clamp(quietness, 0.0f, 1.0f);
 
-    const BandVector above_noise = state.band_levels + leveler_gain - kNoiseThresholds[family];
+    const BandVector above_noise = state.band_levels + last_leveler_gain - kNoiseThresholds[family];
     const BandVector gains =
         first_bands(boost * clamp(above_noise * (1 / kNoiseRamp), 0, 1), bands);
     add_gains(groups, kSurroundGroup, gains);

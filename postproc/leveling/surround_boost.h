@@ -13,7 +13,9 @@ struct SurroundBoost {
 
 bool boosts_surrounds(const Block& block);
 
-// `leveler_gain` is what the volume leveler is going to add to the levels.
-void boost_surrounds(SurroundBoost& state, Block& block, GroupLevels& groups, float leveler_gain);
+// `last_leveler_gain` is the broadband gain that the volume leveler gave the last
+// block.
+void boost_surrounds(SurroundBoost& state, Block& block, GroupLevels& groups,
+                     float last_leveler_gain);
 
 }  // namespace nuv

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 
+#include "postproc/control/scalar_setter.h"
 #include "zepdec/postproc.h"
 
 namespace korva {
@@ -182,84 +183,44 @@ constexpr ParamSpec spec(const char* name, Shape shape, decltype(ParamSpec::appl
     return {nuvParamCode(name), shape, apply};
 }
 
-template <auto Setter>
-constexpr ParamSpec scalar(const char* name)
+// The codes of the features that limited processing goes without.
+constexpr std::array<std::string_view, 14> kOptionalCodes{
+    "aoon", "aron", "beon", "bexe", "ceon", "deon", "qvle",
+    "qvme", "geon", "ieon", "ngon", "poon", "rvse", "vbm",
+};
+
+template <const auto& Row>
+void firstValueOf(nuv_tvox_state* instance, ParamValues values)
 {
-    return spec(name, kAny, firstValue<Setter>);
+    nuv::set_scalar(instance, Row, values[0]);
 }
 
-template <auto Setter>
-constexpr ParamSpec optionalSwitch(const char* name)
+// A code for each row of the scalar parameters that has one.
+template <const auto&... Rows>
+constexpr auto scalarSpecs(nuv::ScalarParamList<Rows...>)
 {
-    return {nuvParamCode(name), kAny, firstValue<Setter>, true};
+    std::array<ParamSpec, (size_t{!Rows.code.empty()} + ...)> specs{};
+    size_t next = 0;
+    const auto add = [&](const auto& row, auto apply) {
+        if (row.code.empty()) return;
+        const bool optional = std::ranges::find(kOptionalCodes, row.code) != kOptionalCodes.end();
+        specs[next++] = {nuvParamCode(row.code), kAny, apply, optional};
+    };
+    (add(Rows, firstValueOf<Rows>), ...);
+    return specs;
 }
 
-constexpr std::array kParamSpecs{
-    optionalSwitch<nuv_tvox_audio_optimizer_enable_set>("aoon"),
-    optionalSwitch<nuv_tvox_regulator_enable_set>("aron"),
-    optionalSwitch<nuv_tvox_bass_enhancer_enable_set>("beon"),
-    optionalSwitch<nuv_tvox_bass_extraction_enable_set>("bexe"),
-    optionalSwitch<nuv_tvox_complex_equalizer_enable_set>("ceon"),
-    optionalSwitch<nuv_tvox_de_enable_set>("deon"),
-    optionalSwitch<nuv_tvox_volume_leveler_enable_set>("qvle"),
-    optionalSwitch<nuv_tvox_volume_modeler_enable_set>("qvme"),
-    optionalSwitch<nuv_tvox_graphic_equalizer_enable_set>("geon"),
-    optionalSwitch<nuv_tvox_ieq_enable_set>("ieon"),
-    optionalSwitch<nuv_tvox_surround_decoder_enable_set>("ngon"),
-    optionalSwitch<nuv_tvox_process_optimizer_enable_set>("poon"),
-    optionalSwitch<nuv_tvox_rs_enable_set>("rvse"),
-    optionalSwitch<nuv_tvox_virtual_bass_mode_set>("vbm"),
+template <size_t First, size_t Second>
+constexpr auto join(const std::array<ParamSpec, First>& first,
+                    const std::array<ParamSpec, Second>& second)
+{
+    std::array<ParamSpec, First + Second> joined{};
+    std::ranges::copy(first, joined.begin());
+    std::ranges::copy(second, joined.begin() + First);
+    return joined;
+}
 
-    scalar<nuv_tvox_regulator_speaker_distortion_enable_set>("arde"),
-    scalar<nuv_tvox_regulator_distortion_slope_set>("ards"),
-    scalar<nuv_tvox_regulator_overdrive_set>("arod"),
-    scalar<nuv_tvox_regulator_timbre_preservation_set>("artp"),
-    scalar<nuv_tvox_advanced_speaker_virtualizer_start_bin_set>("avsb"),
-    scalar<nuv_tvox_bass_enhancer_boost_set>("beb"),
-    scalar<nuv_tvox_bass_enhancer_cutoff_frequency_set>("becf"),
-    scalar<nuv_tvox_bass_enhancer_width_set>("bew"),
-    scalar<nuv_tvox_bass_extraction_cutoff_frequency_set>("bexf"),
-    scalar<nuv_tvox_bass_mbdrc_enable_set>("bmde"),
-    scalar<nuv_tvox_de_amount_set>("dea"),
-    scalar<nuv_tvox_de_ducking_set>("ded"),
-    scalar<nuv_tvox_virtualizer_front_speaker_angle_set>("dfsa"),
-    scalar<nuv_tvox_height_filter_mode_set>("dhfm"),
-    scalar<nuv_tvox_virtualizer_height_speaker_angle_set>("dhsa"),
-    scalar<nuv_tvox_peak_limiter_peak_set>("dplp"),
-    scalar<nuv_tvox_virtualizer_surround_speaker_angle_set>("dsa"),
-    scalar<nuv_tvox_surround_boost_set>("dsb"),
-    scalar<nuv_tvox_volume_leveler_amount_set>("qvla"),
-    scalar<nuv_tvox_volume_leveler_compressor_enable_set>("qvlc"),
-    scalar<nuv_tvox_volume_leveler_in_target_set>("qvli"),
-    scalar<nuv_tvox_volume_leveler_out_target_set>("qvlo"),
-    scalar<nuv_tvox_volume_modeler_calibration_set>("qvmc"),
-    scalar<nuv_tvox_hearing_protection_attenuation_attack_time_set>("hpaa"),
-    scalar<nuv_tvox_hearing_protection_attenuation_release_time_set>("hpar"),
-    scalar<nuv_tvox_hearing_protection_rms_attenuation_target_set>("hpat"),
-    scalar<nuv_tvox_hearing_protection_enable_set>("hpon"),
-    scalar<nuv_tvox_hearing_protection_rms_averaging_time_win_len_set>("hptw"),
-    scalar<nuv_tvox_headphone_virtualizer_mode_set>("hvm"),
-    scalar<nuv_tvox_ieq_amount_set>("iea"),
-    scalar<nuv_tvox_mi2dialog_enhancer_steering_enable_set>("mdee"),
-    scalar<nuv_tvox_mi2qv_leveler_steering_enable_set>("mdle"),
-    scalar<nuv_tvox_mi2ieq_steering_enable_set>("miee"),
-    scalar<nuv_tvox_mi2surround_compressor_steering_enable_set>("msce"),
-    scalar<nuv_tvox_mi2virtualizer_binaural_steering_enable_set>("mvbe"),
-    scalar<nuv_tvox_calibration_boost_set>("plb"),
-    scalar<nuv_tvox_pregain_set>("preg"),
-    scalar<nuv_tvox_postgain_set>("pstg"),
-    scalar<nuv_tvox_regulator_sibilance_suppress_enable_set>("rsse"),
-    scalar<nuv_tvox_rs_amount_set>("rvsa"),
-    scalar<nuv_tvox_speaker_virtualizer_mode_set>("svm"),
-    scalar<nuv_tvox_virtualizer_start_band_set>("svsb"),
-    scalar<nuv_tvox_virtual_bass_blend_linear_gain_set>("vbbg"),
-    scalar<nuv_tvox_virtual_bass_overall_gain_set>("vbog"),
-    scalar<nuv_tvox_virtual_bass_rolloff_gain_set>("vbrg"),
-    scalar<nuv_tvox_virtual_bass_slope_gain_set>("vbsg"),
-    scalar<nuv_tvox_volmax_boost_set>("vmb"),
-    scalar<nuv_tvox_system_gain_set>("vol"),
-    scalar<nuv_tvox_headphone_virtualizer_steerer_source_distance_set>("vssd"),
-
+constexpr std::array kListSpecs{
     spec("aobs", kChannelBands, setAudioOptimizerBands),
     spec("arbs", kBands<kRegulatorLists>, setRegulatorTuning),
     spec("arsa", kCountedList, setStressAmounts),
@@ -293,6 +254,8 @@ constexpr std::array kParamSpecs{
     spec("vcbf", kAny, nullptr),
     spec("vcnb", kAny, nullptr),
 };
+
+constexpr auto kParamSpecs = join(scalarSpecs(nuv::ScalarParams{}), kListSpecs);
 
 }  // namespace
 

@@ -4,7 +4,6 @@
 #include <cstring>
 #include <limits>
 #include <type_traits>
-#include <utility>
 
 #include "common/saturate.h"
 #include "dsp/simd.h"
@@ -27,19 +26,10 @@ Fixed to_fixed(const float* sample)
     return zep::saturate<Fixed>(kRounding == Rounding::nearest ? std::rint(scaled) : scaled);
 }
 
-using Words = int16_t __attribute__((vector_size(sizeof(simd::i32v))));
-
-// Each value is in the low half of its lane, which is an even word.
-Words truncate_to_16_bits(const float* from)
+simd::i32v truncate_to_16_bits(const float* from)
 {
     const auto scaled = simd::clamp(simd::load(from) * kFullScale<int16_t>, INT16_MIN, INT16_MAX);
-    return __builtin_bit_cast(Words, __builtin_convertvector(scaled, simd::i32v));
-}
-
-template <size_t... kIndex>
-Words even_words(Words first, Words second, std::index_sequence<kIndex...>)
-{
-    return __builtin_shufflevector(first, second, (2 * kIndex)...);
+    return simd::convert<simd::i32v>(scaled);
 }
 
 // Returns how many values it has truncated: as many as fill whole vectors of 16-bit words.
@@ -48,9 +38,8 @@ size_t truncate_vectors(const float* from, int16_t* to, size_t count)
     constexpr size_t kStep = 2 * simd::kLanes;
     const size_t whole = count - count % kStep;
     for (size_t i = 0; i < whole; i += kStep) {
-        simd::store(to + i, even_words(truncate_to_16_bits(from + i),
-                                       truncate_to_16_bits(from + i + simd::kLanes),
-                                       std::make_index_sequence<kStep>{}));
+        simd::store(to + i, simd::low_words(truncate_to_16_bits(from + i),
+                                            truncate_to_16_bits(from + i + simd::kLanes)));
     }
     return whole;
 }

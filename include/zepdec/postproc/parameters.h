@@ -298,7 +298,7 @@ ZEP_API void nuv_tvox_hearing_protection_rms_averaging_time_win_len_set(nuv_tvox
 ZEP_API void nuv_tvox_hearing_protection_rms_attenuation_target_set(nuv_tvox_state* state,
                                                                     int32_t level);
 
-// 200..6000 ms [1000 and 2500].
+// Attack 200..6000 ms [1000] and release 200..6000 ms [2500].
 ZEP_API void nuv_tvox_hearing_protection_attenuation_attack_time_set(nuv_tvox_state* state,
                                                                      int32_t milliseconds);
 ZEP_API void nuv_tvox_hearing_protection_attenuation_release_time_set(nuv_tvox_state* state,

@@ -49,7 +49,7 @@ private:
     const RateConfig* rate_ = nullptr;
     std::span<float> storage_;
 
-    HearingProtectionParams params_;
+    HearingProtectionParams params_ = Params().hearing_protection;
     std::span<float> history_;  // the windows of the averaging time
     float threshold_ = 0;
     float attack_ = 0;

@@ -19,7 +19,7 @@ void write_q15(int16_t* out, size_t stride, const float* in, size_t length)
         // NOLINTNEXTLINE(misc-redundant-expression): a test for NaN, which must not become a click
         const simd::f32v number = sample == sample ? sample : 0;
         const simd::f32v clipped = simd::clamp(number * 0x1p15f, INT16_MIN, INT16_MAX);
-        const auto words = __builtin_convertvector(clipped + kRounder - kRounder, simd::i32v);
+        const auto words = simd::convert<simd::i32v>(clipped + kRounder - kRounder);
         for (size_t lane = 0; lane < simd::kLanes; ++lane) {
             out[(i + lane) * stride] = static_cast<int16_t>(words[lane]);
         }

@@ -19,9 +19,9 @@ PerBand<int32_t> to_steps(const BandVector& levels, StepRounding rounding)
     const BandVector exact = clamp(levels * kStepsPerLevel, INT16_MIN, INT16_MAX);
     PerBand<int32_t> steps;
     for (size_t i = 0; i < kQuads; ++i) {
-        auto whole = __builtin_convertvector(exact.quads[i], simd::i32x4);
+        auto whole = simd::convert<simd::i32x4>(exact.quads[i]);
         if (rounding == StepRounding::down) {
-            whole += __builtin_convertvector(whole, Quad) > exact.quads[i];  // true is -1
+            whole += simd::convert<Quad>(whole) > exact.quads[i];  // true is -1
         }
         simd::store(&steps[i * kQuadBands], whole);
     }

@@ -39,12 +39,15 @@ int hold_blocks(float score, float hold)
 
 float boost_music(nuv_tvox_mi_tracker& tracker, float music)
 {
+    // Each step of dialogue amount below this deepens the boost by a fifth.
     constexpr int32_t kAmountWithoutBoost = 9;
+    constexpr float kDepthPerStep = 0.2f;
     if (tracker.ramp_blocks_done >= tracker.constants->ramp_blocks) return music;
     ++tracker.ramp_blocks_done;
     tracker.ramp -= tracker.constants->ramp_step;
-    const float depth = std::clamp(
-        static_cast<float>(kAmountWithoutBoost - tracker.dialog_amount) * 0.2f, 0.0f, 1.0f);
+    const float depth =
+        std::clamp(static_cast<float>(kAmountWithoutBoost - tracker.dialog_amount) * kDepthPerStep,
+                   0.0f, 1.0f);
     return music + tracker.ramp * depth * (1 - music);
 }
 
@@ -65,19 +68,35 @@ float leveler_weight(nuv_tvox_mi_tracker& tracker)
            (1 - share) * (1 - scores.noise * (1 - scores.speech));
 }
 
-// Two S-curves that push a value away from the middle.
+// Two S-curves that push a value away from the middle: shallow below the lower knee, steep between
+// the knees, and shallow again above.
 float compressor_curve(float music)
 {
-    if (music <= 0.3f) return 0.4f * music;
-    if (music < 0.7f) return 1.9f * (music - 0.3f) + 0.12f;
-    return 0.4f * (music - 0.7f) + 0.88f;
+    constexpr float kLowerKnee = 0.3f;
+    constexpr float kUpperKnee = 0.7f;
+    constexpr float kShallowSlope = 0.4f;
+    constexpr float kSteepSlope = 1.9f;
+    constexpr float kAtLowerKnee = 0.12f;  // kShallowSlope * kLowerKnee
+    constexpr float kAtUpperKnee = 0.88f;  // 1 - kShallowSlope * (1 - kUpperKnee)
+    if (music <= kLowerKnee) return kShallowSlope * music;
+    if (music < kUpperKnee) return kSteepSlope * (music - kLowerKnee) + kAtLowerKnee;
+    return kShallowSlope * (music - kUpperKnee) + kAtUpperKnee;
 }
 
+// Reaches 1 before the top.
 float virtualizer_curve(float music)
 {
-    if (music <= 0.225f) return 0.4444444f * music;
-    if (music < 0.525f) return 4 * (0.6666667f * music - 0.125f);
-    if (music < 0.749f) return 0.4444444f * music + 0.6666667f;
+    constexpr float kLowerKnee = 0.225f;
+    constexpr float kUpperKnee = 0.525f;
+    constexpr float kTop = 0.749f;
+    constexpr float kShallowSlope = 0.4444444f;  // 4/9
+    constexpr float kTwoThirds = 0.6666667f;
+    // The steep part is 4 * (2/3 * music - 1/8), a slope of 8/3.
+    constexpr float kSteepScale = 4;
+    constexpr float kSteepOffset = 0.125f;
+    if (music <= kLowerKnee) return kShallowSlope * music;
+    if (music < kUpperKnee) return kSteepScale * (kTwoThirds * music - kSteepOffset);
+    if (music < kTop) return kShallowSlope * music + kTwoThirds;
     return 1;
 }
 

@@ -101,7 +101,7 @@ BandVector DialogueEnhancer::find_boost(const Block& block, const DialogueBands&
     return min(state.smoothed_boost, state.ceiling);
 }
 
-void DialogueEnhancer::process(Block& block, GroupLevels& groups, float leveler_gain)
+void DialogueEnhancer::process(Block& block, GroupLevels& groups, float last_leveler_gain)
 {
     constexpr float kLowestLevel = db_to_level(-120);
     State& state = *state_;
@@ -111,7 +111,7 @@ void DialogueEnhancer::process(Block& block, GroupLevels& groups, float leveler_
     const unsigned bands = block.rate.band_count;
 
     const auto levelled = [&](unsigned group) {
-        return max(BandVector(groups.levels[group]) + leveler_gain, kLowestLevel);
+        return max(BandVector(groups.levels[group]) + last_leveler_gain, kLowestLevel);
     };
     for (unsigned group = 0; group < groups.levels.group_count; ++group) {
         track_levels(state.levels[group], levelled(group), tuning);

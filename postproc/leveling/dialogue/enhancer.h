@@ -44,8 +44,9 @@ public:
     void commit(const InstanceConfig& config, const ParamChange& change);
     void reset(const InstanceConfig& config);
 
-    // `groups` has two or three. `leveler_gain` is what the volume leveler is going to add.
-    void process(Block& block, GroupLevels& groups, float leveler_gain);
+    // `groups` has two or three. `last_leveler_gain` is the broadband gain that the volume
+    // leveler gave the last block.
+    void process(Block& block, GroupLevels& groups, float last_leveler_gain);
 
     // A steered boost is hidden from the volume block, which would otherwise level it away.
     const BandVector& hidden_boost() const { return state_->steered_boost; }

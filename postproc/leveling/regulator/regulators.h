@@ -8,12 +8,6 @@
 
 namespace nuv {
 
-// By how much each peak limiter turned the previous block down, as levels.
-struct LimiterGains {
-    float main = 0;
-    float woofer = 0;
-};
-
 class Regulators : public Stage {
 public:
     void init(const InstanceConfig& config);
@@ -22,6 +16,7 @@ public:
 
     // For every block that reaches the tail, whether or not the regulators are on.
     void follow_switches(const Block& block);
+    // `limiter_gains` are those of the last block.
     void process(Block& block, OutputLevels& output, LimiterGains limiter_gains);
 
 private:

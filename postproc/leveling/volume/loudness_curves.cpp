@@ -76,7 +76,7 @@ BandVector loudness_to_levels(const BandVector& loudness)
         };
         const simd::i32x4 segments{find(0), find(1), find(2), find(3)};
         const Quad into_segment = loudness.quads[quad] - gather(&Curve::loudness, quad, segments);
-        above_base.quads[quad] = __builtin_convertvector(segments, Quad) * kCurveStep +
+        above_base.quads[quad] = simd::convert<Quad>(segments) * kCurveStep +
                                  into_segment * gather(&Curve::level_per_loudness, quad, segments);
     }
     return clamp(above_base + kCurveBases, -kAlmostOne, kAlmostOne);
@@ -90,8 +90,8 @@ BandVector NUV_TVOX_PVT_volume_curve_interp(const BandVector& levels)
     BandVector loudness;
 #pragma GCC unroll 5
     for (size_t quad = 0; quad < kQuads; ++quad) {
-        const auto segments = __builtin_convertvector(position.quads[quad], simd::i32x4);
-        const Quad fraction = position.quads[quad] - __builtin_convertvector(segments, Quad);
+        const auto segments = simd::convert<simd::i32x4>(position.quads[quad]);
+        const Quad fraction = position.quads[quad] - simd::convert<Quad>(segments);
         loudness.quads[quad] = gather(&Curve::loudness, quad, segments) +
                                fraction * gather(&Curve::rise, quad, segments);
     }

@@ -1,5 +1,7 @@
 #include "postproc/leveling/volume/volume_block.h"
 
+#include "postproc/leveling/band_gains.h"
+#include "postproc/leveling/bands/channel_groups.h"
 #include "postproc/leveling/bands/visualiser.h"
 
 namespace nuv {
@@ -122,6 +124,24 @@ VolumeResult NUV_TVOX_PVT_volume_process(VolumeBlock& volume, Block& block,
     budget.remaining = result.steering_weight < 0.99f ? make_up * result.steering_weight : make_up;
     show_gains(block, result.gains[kCentreGroup], StepRounding::towards_zero);
     return result;
+}
+
+void NUV_TVOX_PVT_volume_follow_plan(VolumeBlock& volume, const Block& block)
+{
+    const BlockPlan& plan = block.plan;
+    if (plan.volume_mode != VolumeMode::late) {
+        NUV_TVOX_PVT_volume_bands_setup(volume, block.rate, count_groups(block.signal.layout));
+    }
+    if (plan.volume_mode != plan.previous_volume_mode) volume.restart = true;
+}
+
+void NUV_TVOX_PVT_volume_level_groups(VolumeBlock& volume, Block& block, GroupLevels& groups)
+{
+    if (block.plan.volume_mode != VolumeMode::early) return;
+    const VolumeResult result = NUV_TVOX_PVT_volume_process(volume, block, groups.levels);
+    for (unsigned group = 0; group < groups.levels.group_count; ++group) {
+        add_gains(groups, group, result.gains[group]);
+    }
 }
 
 }  // namespace nuv

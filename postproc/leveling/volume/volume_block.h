@@ -21,13 +21,17 @@ struct VolumeBlock : Stage {
     bool restart = true;
     float target = 0;  // glides to the level that the leveler aims at
 
-    // The broadband gain of the last block that it ran in.
+    // The broadband gain of the last block that it ran in, as a level.
     float leveler_gain = 0;
 };
 
 // Starts the state afresh when the channels are grouped in another way than before.
 void NUV_TVOX_PVT_volume_bands_setup(VolumeBlock& volume, const RateConfig& rate,
                                      unsigned group_count);
+
+// For every block, ahead of the levelling stage: sets the state up for the block's grouping when
+// the block runs early, and restarts the leveler when the block moves to the other place.
+void NUV_TVOX_PVT_volume_follow_plan(VolumeBlock& volume, const Block& block);
 
 // Content analysis steers the leveler only from at most two channels to about as many.
 bool can_steer_leveler(const Block& block);
@@ -37,5 +41,9 @@ bool can_steer_leveler(const Block& block);
 // group's gains, attenuation included, go to the visualiser.
 VolumeResult NUV_TVOX_PVT_volume_process(VolumeBlock& volume, Block& block,
                                          const nuv_tvox_band_levels& levels);
+
+// The first place, in the levelling stage: adds the gains for the groups' levels when the plan puts
+// the block there.
+void NUV_TVOX_PVT_volume_level_groups(VolumeBlock& volume, Block& block, GroupLevels& groups);
 
 }  // namespace nuv

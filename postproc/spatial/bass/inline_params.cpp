@@ -73,10 +73,10 @@ void derive_mix(nuv_tvox_vbass2_params& derived, const RateConfig& rate,
 
 nuv_tvox_vbass2_params default_inline_bass(const RateConfig& rate)
 {
-    constexpr InlineBassParams kDefaults;
+    const Params defaults;
     nuv_tvox_vbass2_params derived;
-    derive_inline_bass(derived, rate, kDefaults, kDefaults);
-    derive_weights(derived, kDefaults);
+    derive_inline_bass(derived, rate, defaults.inline_bass, defaults.inline_bass);
+    derive_weights(derived, defaults.inline_bass);
     return derived;
 }
 

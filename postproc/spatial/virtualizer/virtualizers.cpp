@@ -4,6 +4,7 @@
 
 #include "postproc/base/routing/channel_ops.h"
 #include "postproc/base/routing/layout_convert.h"
+#include "postproc/base/scalar_params.h"
 #include "postproc/spatial/virtualizer/advanced/channel_sources.h"
 #include "postproc/spatial/virtualizer/advanced/tuning_blob.h"
 #include "postproc/spatial/virtualizer/headphone/basic_headphone.h"
@@ -141,7 +142,7 @@ void Virtualizers::init(const InstanceConfig& config)
     state_->headphone_tuning = built_in_tuning(rate);
     state_->basic_speaker.init(rate);
     NUV_TVOX_PVT_virtualizer_filter_set_select(state_->filter_set, rate,
-                                               VirtualizerParams{}.front_angle);
+                                               kFrontSpeakerAngle.fallback);
 }
 
 void Virtualizers::commit(const InstanceConfig&, const ParamChange& change)

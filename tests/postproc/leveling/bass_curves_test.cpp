@@ -23,7 +23,8 @@ TEST(BassDrcBand, TimesAreHalfLives)
 TEST(BassEnhancerCurve, DefaultIsAShelfBelow200Hz)
 {
     const PerBand<double> decibels{11.79, 6.10, 1.71, 0.57, 0.15};
-    const PerBand<float> curve = NUV_TVOX_PVT_bass_enhancer_curve({}, *find_rate_config(48000, 0));
+    const PerBand<float> curve =
+        NUV_TVOX_PVT_bass_enhancer_curve(Params().tail.bass_enhancer, *find_rate_config(48000, 0));
     for (size_t band = 0; band < curve.size(); ++band) {
         EXPECT_NEAR(130 * curve[band], decibels[band], 0.02) << band;
     }

@@ -15,6 +15,8 @@ namespace {
 constexpr float kBalanceFront = 0.05f;
 constexpr float kBalanceBack = 0.95f;
 constexpr float kSnapDistanceSquared = 0.04f;
+// Depths run from 0 at the front to 1 at the back; the balances warp each half on its own.
+constexpr float kMiddleDepth = 0.5f;
 
 // An object on its way through the panner.
 struct Source {
@@ -45,19 +47,27 @@ obj_render_ctx* lay_out(zep::Carver& memory, const speaker_config& layout, bool 
 
 BalanceWarp balance_warp(int32_t balance)
 {
+    // A balance runs from -16 to 16, each step a sixteenth of the way.
+    constexpr int32_t kFullBalance = 16;
+    constexpr float kStep = 0.0625f;
+    // The slope of the half that is squeezed: down to a ninth at full balance.
+    constexpr float kLeastSlope = 0.11111111f;
+    constexpr float kSlopeRange = 0.8888889f;  // 1 - kLeastSlope
+    // The other half is stretched, so that the two slopes add up to this.
+    constexpr float kSlopeSum = 2;
+
     if (balance == 0) return {};
-    // The slope of the half that is squeezed: down to a ninth.
     const float slope =
-        static_cast<float>(16 - std::abs(balance)) * 0.0625f * 0.8888889f + 0.11111111f;
+        static_cast<float>(kFullBalance - std::abs(balance)) * kStep * kSlopeRange + kLeastSlope;
     const float offset = kBalanceFront - kBalanceFront * slope;
-    if (balance < 0) return {slope, offset, 2 - slope, 0.5f * slope + offset};
-    return {2 - slope, -offset, slope, 0.5f * (2 - slope) - offset};
+    if (balance < 0) return {slope, offset, kSlopeSum - slope, kMiddleDepth * slope + offset};
+    return {kSlopeSum - slope, -offset, slope, kMiddleDepth * (kSlopeSum - slope) - offset};
 }
 
 float warped(const BalanceWarp& warp, float depth)
 {
-    return depth < 0.5f ? depth * warp.front_slope + warp.front_offset
-                        : (depth - 0.5f) * warp.back_slope + warp.back_offset;
+    return depth < kMiddleDepth ? depth * warp.front_slope + warp.front_offset
+                                : (depth - kMiddleDepth) * warp.back_slope + warp.back_offset;
 }
 
 Source place(const room_config_ctx& room, const oari_obj_input& object)

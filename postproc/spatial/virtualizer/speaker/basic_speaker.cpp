@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "postproc/base/routing/channel_ops.h"
+#include "postproc/base/scalar_params.h"
 #include "postproc/spatial/virtualizer/speaker/speaker_layout.h"
 
 namespace nuv {
@@ -25,7 +26,7 @@ float steering_amount(Block& block)
 
 void BasicSpeakerVirtualizer::init(const RateConfig& rate)
 {
-    constexpr auto kDefaultAngle = static_cast<int32_t>(VirtualizerParams{}.front_angle);
+    constexpr auto kDefaultAngle = static_cast<int32_t>(kFrontSpeakerAngle.fallback);
     const LowFrequencyExponents& exponents = low_frequency_exponents(rate);
     prepare_angle_grid(grids_[kFront], rate, {kDefaultAngle, kAhead}, &exponents);
     prepare_angle_grid(grids_[kSurround], rate, {kDefaultAngle, kSide}, &exponents);
