@@ -14,7 +14,9 @@ int print_usage()
 {
     std::cerr << "usage: zepdec-mkstream KIND SECONDS OUT\nkinds:";
     for (const std::string_view kind : test::stock_stream_kinds()) std::cerr << ' ' << kind;
-    std::cerr << "\nSECONDS: above 0, at most " << kLongestSeconds << '\n';
+    std::cerr << "\nSECONDS: above 0, at most " << kLongestSeconds
+              << "; a frame of 32 ms is the least that comes out\nOUT: a file, or - for standard "
+                 "output\n";
     return 2;
 }
 
@@ -34,10 +36,14 @@ try {
     if (*rest != '\0' || !(seconds > 0 && seconds <= kLongestSeconds)) return print_usage();
 
     const test::Bytes stream = test::stock_stream(argv[1], seconds);
-    std::ofstream file(argv[3], std::ios::binary);
-    file.write(reinterpret_cast<const char*>(stream.data()), std::ssize(stream));
-    file.close();
-    return file ? 0 : fail(std::string("cannot write ") + argv[3]);
+    if (stream.empty()) return fail(std::string(argv[2]) + " s is too short for one frame");
+    const std::string name = argv[3];
+    std::ofstream file;
+    if (name != "-") file.open(name, std::ios::binary);
+    std::ostream& out = name == "-" ? std::cout : file;
+    out.write(reinterpret_cast<const char*>(stream.data()), std::ssize(stream));
+    out.flush();
+    return out ? 0 : fail("cannot write " + name);
 } catch (const std::exception& error) {
     return fail(error.what());
 }
