@@ -3,6 +3,7 @@
 #include <exception>
 #include <fstream>
 #include <iostream>
+#include <utility>
 
 #include "tests/support/stream/stock_streams.h"
 
@@ -35,13 +36,16 @@ try {
     const double seconds = std::strtod(argv[2], &rest);
     if (*rest != '\0' || !(seconds > 0 && seconds <= kLongestSeconds)) return print_usage();
 
-    const test::Bytes stream = test::stock_stream(argv[1], seconds);
-    if (stream.empty()) return fail(std::string(argv[2]) + " s is too short for one frame");
+    // The file is made with the first frame, so that a refused length leaves none behind.
     const std::string name = argv[3];
     std::ofstream file;
-    if (name != "-") file.open(name, std::ios::binary);
     std::ostream& out = name == "-" ? std::cout : file;
-    out.write(reinterpret_cast<const char*>(stream.data()), std::ssize(stream));
+    bool has_frames = false;
+    test::write_stock_stream(argv[1], seconds, [&](const test::Bytes& frame) {
+        if (!std::exchange(has_frames, true) && name != "-") file.open(name, std::ios::binary);
+        out.write(reinterpret_cast<const char*>(frame.data()), std::ssize(frame));
+    });
+    if (!has_frames) return fail(std::string(argv[2]) + " s is too short for one frame");
     out.flush();
     return out ? 0 : fail("cannot write " + name);
 } catch (const std::exception& error) {
