@@ -21,6 +21,8 @@ function(zep_product name)
     list(TRANSFORM libraries REPLACE "(.+)" "$<TARGET_OBJECTS:\\1>" OUTPUT_VARIABLE objects)
     add_library(${name} SHARED ${objects})
     target_link_libraries(${name} PRIVATE zepplatform deccfg)
+    set_target_properties(${name} PROPERTIES VERSION ${PROJECT_VERSION}
+                                             SOVERSION ${PROJECT_VERSION_MAJOR})
     # Calls inside the library bind at link time and so never go through the PLT.
     target_link_options(${name} PRIVATE LINKER:-Bsymbolic-functions
                         LINKER:--version-script=${PROJECT_SOURCE_DIR}/cmake/exports.map)

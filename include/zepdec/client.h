@@ -15,11 +15,12 @@
 //     output has eight channels, of which L and R carry a stereo downmix.
 #pragma once
 
-#include <cstdint>
+#include <stdint.h>
 
-#include "zepdec/export.h"
+#include "zepdec/language.h"
 
 // The exchange record, which the caller owns and zero-fills before it sets its fields.
+typedef struct ZepdecConfig ZepdecConfig;
 struct ZepdecConfig {
     // The decoder's blocks as allocated, from open to close. The caller only reads the first.
     void* outputMem;
@@ -64,14 +65,15 @@ struct ZepdecConfig {
     int32_t loudnessProfile;
 };
 
-struct ZepdecContext;
+typedef struct ZepdecContext ZepdecContext;
 
-enum zepdec_status : int32_t {
+enum zepdec_status ZEP_BASE_INT32 {
     ZEPDEC_OK = 0,  // a time slice was decoded
     ZEPDEC_MISSING_ARGUMENT = 20,
     ZEPDEC_INVALID_BLOCK_COUNT = 50,  // a time slice ended, but gave no audio
     ZEPDEC_INCOMPLETE_FRAME = 60,     // more input is needed
 };
+ZEP_ENUM_SIZE(zepdec_status, int32_t);
 
 // Returns null on failure, with nothing left to close.
 ZEP_API ZepdecContext* zepdec_open(ZepdecConfig* config);

@@ -1,5 +1,10 @@
-// The entry points that the media codec service looks up in the shared object.
+// For C++ only: the entry points that the media codec service looks up in the shared object. They
+// have C linkage, but hand out a C++ class.
 #pragma once
+
+#ifndef __cplusplus
+#error "zepdec/component.h is a C++ header"
+#endif
 
 #include "zepdec/export.h"
 

@@ -14,7 +14,7 @@
 // time. Results are values of zepi_omc_result, named here without their prefix.
 #pragma once
 
-#include <cstdint>
+#include <stdint.h>
 
 #include "zepdec/decoder/channel_map.h"
 #include "zepdec/decoder/metadata.h"
@@ -29,13 +29,14 @@
 //
 // The call stops behind the first frame of the next time slice and sets `complete` to 1. Process
 // the slice then, because the next call on this input discards it. Whatever the result, go on with
-// the bytes from `consumed`.
+// the bytes from `consumed`, except after ERR_ARGUMENT, which writes neither `consumed` nor
+// `complete`.
 //
 // Results: OK; WARN_HEADER; ERR_ARGUMENT; ERR_INVALID_SLICE when substreams repeat or are out of
 // order, the frame length changes within a set of six blocks, or a damaged frame cannot be placed;
 // ERR_BAD_FRAME, which drops the header or frame; ERR_UNAVAILABLE when all frame buffers are in
-// use, or on input 1 without dual input. With that and ERR_ARGUMENT, `consumed` may stay 0 however
-// often the call is repeated.
+// use, or on input 1 without dual input. With that, `consumed` may stay 0 however often the call is
+// repeated.
 ZEP_API int32_t zepi_omc_addbytes(omc_ctx* instance, const uint8_t* bytes, int32_t length,
                                   int32_t input, int32_t* consumed, int32_t* complete);
 
@@ -49,7 +50,8 @@ ZEP_API int32_t zepi_omc_timeslicecomplete(omc_ctx* instance, int32_t input);
 // Trouble with the stream shows in `status` and `frame_status`, with the result OK. Any other
 // result means that the slice is dropped: ERR_ARGUMENT for a missing buffer or an unknown data
 // type; ERR_DATA_TYPE for 64-bit samples; ERR_ALIGNMENT; ERR_UNSUPPORTED for objects unless output
-// 0 has ZEPI_OMC_OUTMODE_AS_CODED and its LFE on.
+// 0 has ZEPI_OMC_OUTMODE_AS_CODED and its LFE on. Unless `instance` or `out` is null, a refusal
+// still moves the input past the slice: the call that follows decodes the next slice, not this one.
 ZEP_API int32_t zepi_omc_processtimeslice(omc_ctx* instance, omc_out_params* out);
 
 // Mixes the first associated output into output 0 and limits the sum, which delays it by 288

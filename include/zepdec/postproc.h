@@ -19,8 +19,8 @@
 //     adds 7/4 of a block (inline) or four blocks (FFT), whatever its parameters.
 #pragma once
 
-#include <cstddef>
-#include <cstdint>
+#include <stddef.h>
+#include <stdint.h>
 
 #include "zepdec/dsp/types.h"
 #include "zepdec/export.h"
@@ -28,7 +28,7 @@
 #include "zepdec/postproc/types.h"
 
 // A constant text.
-ZEP_API const char* nuv_tvox_get_version();
+ZEP_API const char* nuv_tvox_get_version(void);
 
 // Bytes of persistent memory for nuv_tvox_init, or 0 for an unsupported sample rate.
 ZEP_API uint64_t nuv_tvox_query_memory(const nuv_tvox_init_info* info);

@@ -21,6 +21,25 @@ header="$(field out.wav 4 4) $(field out.wav 22 2) $(field out.wav 24 4) $(field
 [[ $header == "$((data_bytes + 60)) 6 48000 63 $data_bytes" ]] || fail "header: $header"
 host --device hdmi --hdmi-channels 6 - - <surround.eac3 2>/dev/null | cmp -i 68 - out.wav
 
+# Stereo has the plain 44-byte PCM header, which every reader knows, such as Python's.
+host surround.eac3 stereo.wav 2>/dev/null
+host - - <surround.eac3 2>/dev/null >piped.wav
+header="$(field stereo.wav 4 4) $(field stereo.wav 16 4) $(field stereo.wav 20 2) $(field stereo.wav 40 4)"
+[[ $header == "$((data_bytes / 3 + 36)) 16 1 $((data_bytes / 3))" ]] || fail "stereo header: $header"
+cmp -i 44 piped.wav stereo.wav
+python3 -c '
+import sys, wave
+with wave.open(sys.argv[1]) as file:
+    shape = (file.getnchannels(), file.getsampwidth(), file.getframerate(), file.getnframes())
+    assert shape == (2, 2, 48000, 9 * 1536), shape
+    assert file.readframes(shape[3]) == open(sys.argv[1], "rb").read()[44:]
+' stereo.wav || fail "Python cannot read stereo.wav"
+
+# The stream writer refuses what would give no frame, and writes to a pipe.
+"${emulator[@]}" "$bin/zepdec-mkstream" eac3-5.1 0.32 - | cmp - surround.eac3
+"${emulator[@]}" "$bin/zepdec-mkstream" eac3-5.1 0.00001 short.eac3 2>report && fail "no frame made"
+[[ $(<report) == *"too short for one frame"* && ! -e short.eac3 ]] || fail "short: $(<report)"
+
 # Each failure gives one message and leaves the folder as it was.
 refused() {
     local message=$1 before

@@ -3,6 +3,7 @@
 #include <exception>
 #include <fstream>
 #include <iostream>
+#include <utility>
 
 #include "tests/support/stream/stock_streams.h"
 
@@ -14,7 +15,9 @@ int print_usage()
 {
     std::cerr << "usage: zepdec-mkstream KIND SECONDS OUT\nkinds:";
     for (const std::string_view kind : test::stock_stream_kinds()) std::cerr << ' ' << kind;
-    std::cerr << "\nSECONDS: above 0, at most " << kLongestSeconds << '\n';
+    std::cerr << "\nSECONDS: above 0, at most " << kLongestSeconds
+              << "; a frame of 32 ms is the least that comes out\nOUT: a file, or - for standard "
+                 "output\n";
     return 2;
 }
 
@@ -33,11 +36,18 @@ try {
     const double seconds = std::strtod(argv[2], &rest);
     if (*rest != '\0' || !(seconds > 0 && seconds <= kLongestSeconds)) return print_usage();
 
-    const test::Bytes stream = test::stock_stream(argv[1], seconds);
-    std::ofstream file(argv[3], std::ios::binary);
-    file.write(reinterpret_cast<const char*>(stream.data()), std::ssize(stream));
-    file.close();
-    return file ? 0 : fail(std::string("cannot write ") + argv[3]);
+    // The file is made with the first frame, so that a refused length leaves none behind.
+    const std::string name = argv[3];
+    std::ofstream file;
+    std::ostream& out = name == "-" ? std::cout : file;
+    bool has_frames = false;
+    test::write_stock_stream(argv[1], seconds, [&](const test::Bytes& frame) {
+        if (!std::exchange(has_frames, true) && name != "-") file.open(name, std::ios::binary);
+        out.write(reinterpret_cast<const char*>(frame.data()), std::ssize(frame));
+    });
+    if (!has_frames) return fail(std::string(argv[2]) + " s is too short for one frame");
+    out.flush();
+    return out ? 0 : fail("cannot write " + name);
 } catch (const std::exception& error) {
     return fail(error.what());
 }

@@ -1,9 +1,10 @@
 // Channel maps: sets of loudspeakers, with the bits of chanmap in ETSI TS 102 366, E.1.3.1.8.
 #pragma once
 
-#include <cstdint>
+#include <stdint.h>
+#include "zepdec/language.h"
 
-enum zepi_omc_channel_bit : int32_t {
+enum zepi_omc_channel_bit ZEP_BASE_INT32 {
     ZEPI_OMC_CH_L = 0x8000,
     ZEPI_OMC_CH_C = 0x4000,
     ZEPI_OMC_CH_R = 0x2000,
@@ -23,3 +24,4 @@ enum zepi_omc_channel_bit : int32_t {
 
     ZEPI_OMC_CH_BEYOND_5_1 = 0x07FE,
 };
+ZEP_ENUM_SIZE(zepi_omc_channel_bit, int32_t);

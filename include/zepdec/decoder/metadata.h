@@ -3,15 +3,16 @@
 // Every query returns ERR_ARGUMENT for a null pointer, and a refusal leaves the record as it was.
 #pragma once
 
-#include <cstdint>
+#include <stdint.h>
 
 #include "zepdec/decoder/output.h"
-#include "zepdec/export.h"
+#include "zepdec/language.h"
 
-inline constexpr int ZEPI_OMC_MAX_PROGRAMS = 8;
+ZEP_CONSTANT(int, ZEPI_OMC_MAX_PROGRAMS, 8);
 // The independent substream, then the dependent ones by their id.
-inline constexpr int ZEPI_OMC_FRAMES_PER_PROGRAM = 9;
+ZEP_CONSTANT(int, ZEPI_OMC_FRAMES_PER_PROGRAM, 9);
 
+typedef struct omc_frame_mdat omc_frame_mdat;
 struct omc_frame_mdat {
     uint32_t frm_present;
     int32_t state;  // -1 absent, 0 good, 1 the first or only CRC failed, 2 the second
@@ -33,6 +34,7 @@ struct omc_frame_mdat {
     int32_t bsmod;
 };
 
+typedef struct omc_program_mdat omc_program_mdat;
 struct omc_program_mdat {
     uint32_t present;
     uint32_t chanmap;    // of all its substreams
@@ -41,6 +43,7 @@ struct omc_program_mdat {
     omc_frame_mdat frames[ZEPI_OMC_FRAMES_PER_PROGRAM];
 };
 
+typedef struct omc_timeslice_mdat omc_timeslice_mdat;
 struct omc_timeslice_mdat {
     uint32_t data_rate;  // the sum over the programs
     uint32_t num_programs;
@@ -55,6 +58,7 @@ ZEP_API int32_t zepi_omc_gettimeslice_mdat(const omc_ctx* instance, int32_t inpu
                                            omc_timeslice_mdat* record);
 
 // An element that the frame does not carry is -1. Pairs are for the two channels of dual mono.
+typedef struct omc_bsi_mdat omc_bsi_mdat;
 struct omc_bsi_mdat {
     int32_t fscod, frmsizecod, bsid, bsmod, acmod, lfeon, cmixlev, surmixlev, dsurmod;
     int32_t dialnorm[2], compre[2];
@@ -84,6 +88,7 @@ struct omc_bsi_mdat {
 };
 
 // Here too an element that the block does not carry is -1.
+typedef struct omc_audblk_mdat omc_audblk_mdat;
 struct omc_audblk_mdat {
     uint32_t dynrnge;
     int32_t dynrng2e;
@@ -95,17 +100,19 @@ struct omc_audblk_mdat {
     uint8_t skipfld[512];  // skipl bytes, then zeros
 };
 
+typedef struct omc_auxdata_mdat omc_auxdata_mdat;
 struct omc_auxdata_mdat {
     uint32_t present;
     int32_t auxdatal;       // in bits; -1 without auxiliary data
     uint8_t auxdata[2048];  // in stream order, from the top bit of the first byte
 };
 
-enum zepi_omc_mdat_kind : uint32_t {
+enum zepi_omc_mdat_kind ZEP_BASE_UINT32 {
     ZEPI_OMC_MDAT_BSI = 0,      // an omc_bsi_mdat
     ZEPI_OMC_MDAT_AUDBLK = 1,   // an omc_audblk_mdat for each block, so up to six
     ZEPI_OMC_MDAT_AUXDATA = 2,  // an omc_auxdata_mdat
 };
+ZEP_ENUM_SIZE(zepi_omc_mdat_kind, uint32_t);
 
 // `frame_id` is a frm_id. Results: OK; ERR_MDAT_KIND; ERR_UNAVAILABLE for an id that names no slot;
 // ERR_MDAT_NO_FRAME; ERR_MDAT_CRC; ERR_MDAT_NOT_KEPT for a frame of a substream that is not
@@ -114,10 +121,11 @@ enum zepi_omc_mdat_kind : uint32_t {
 ZEP_API int32_t zepi_omc_getframe_mdat(const omc_ctx* instance, uint32_t frame_id, uint32_t kind,
                                        void* record);
 
-inline constexpr uint32_t ZEPI_OMC_MAX_EMDF_BYTES = 3065;
+ZEP_CONSTANT(uint32_t, ZEPI_OMC_MAX_EMDF_BYTES, 3065);
 
 // The payloads that go with an output, their offsets moved by the decoder's latency: an EMDF
 // container from emdf_version on, followed by 32 bytes of protection.
+typedef struct omc_pymora_mdat omc_pymora_mdat;
 struct omc_pymora_mdat {
     uint32_t size;
     uint8_t data[3068];

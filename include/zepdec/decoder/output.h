@@ -1,65 +1,75 @@
 // The record in which the decoder-converter takes its output buffers and reports on a time slice.
 #pragma once
 
-#include <cstdint>
+#include <stdint.h>
 
 #include "zepdec/decoder/setup.h"
 #include "zepdec/dsp/types.h"
+#include "zepdec/language.h"
 
 // What the object output holds.
-enum zepi_omc_object_output : int32_t {
+enum zepi_omc_object_output ZEP_BASE_INT32 {
     ZEPI_OMC_OBJOUT_OBJECTS = 0,
     ZEPI_OMC_OBJOUT_BED = 1,  // the channels of chanmap[0]
     ZEPI_OMC_OBJOUT_RENDERED = 2,
 };
+ZEP_ENUM_SIZE(zepi_omc_object_output, int32_t);
 
-enum zepi_omc_object_status : int32_t {
+enum zepi_omc_object_status ZEP_BASE_INT32 {
     ZEPI_OMC_OBJ_DECODED = 0,
     ZEPI_OMC_OBJ_NO_PAYLOAD = 1,
     ZEPI_OMC_OBJ_UNSUITABLE = 2,  // a damaged frame, or a bed that cannot carry objects
     ZEPI_OMC_OBJ_FAILED = 3,
     ZEPI_OMC_OBJ_FORCED_DOWNMIX = 4,
 };
+ZEP_ENUM_SIZE(zepi_omc_object_status, int32_t);
 
-enum zepi_omc_oamd_status : int32_t {
+enum zepi_omc_oamd_status ZEP_BASE_INT32 {
     ZEPI_OMC_OAMD_OK = 0,
     ZEPI_OMC_OAMD_ABSENT = 1,
     ZEPI_OMC_OAMD_UNREADABLE = 2,
     ZEPI_OMC_OAMD_WRONG_OBJECT_COUNT = 3,
 };
+ZEP_ENUM_SIZE(zepi_omc_oamd_status, int32_t);
 
 // With a failed dependent frame, ZEPI_OMC_FRAME_DEPENDENT_FAILED is added to one of the first
 // three.
-enum zepi_omc_frame_status : uint32_t {
+enum zepi_omc_frame_status ZEP_BASE_UINT32 {
     ZEPI_OMC_FRAME_GOOD = 0,
     ZEPI_OMC_FRAME_CRC2_FAILED = 1,  // AC-3: the first two blocks are intact
     ZEPI_OMC_FRAME_FAILED = 2,
     ZEPI_OMC_FRAME_DEPENDENT_FAILED = 3,
     ZEPI_OMC_FRAME_ALL_FAILED = 5,  // also an invalid time slice of the associated program
 };
+ZEP_ENUM_SIZE(zepi_omc_frame_status, uint32_t);
 
-enum zepi_omc_loudness_status : uint32_t {
+enum zepi_omc_loudness_status ZEP_BASE_UINT32 {
     ZEPI_OMC_LOUDNESS_NONE = 0,
     ZEPI_OMC_LOUDNESS_NOT_APPLICABLE = 1,  // the output is a downmix or karaoke
     ZEPI_OMC_LOUDNESS_PRESENT = 2,
     ZEPI_OMC_LOUDNESS_INVALID = 3,
 };
+ZEP_ENUM_SIZE(zepi_omc_loudness_status, uint32_t);
 
-enum zepi_omc_emdf_status : uint32_t {
+enum zepi_omc_emdf_status ZEP_BASE_UINT32 {
     ZEPI_OMC_EMDF_PRODUCED = 0,
     ZEPI_OMC_EMDF_NONE = 1,
     ZEPI_OMC_EMDF_FAILED = 2,
 };
+ZEP_ENUM_SIZE(zepi_omc_emdf_status, uint32_t);
 
 // The index of what exists once for each program, and of what exists once for each EMDF extractor.
-enum zepi_omc_program : int32_t { ZEPI_OMC_MAIN_PROGRAM, ZEPI_OMC_ASSOCIATED_PROGRAM };
-enum zepi_omc_extractor : int32_t {
+enum zepi_omc_program ZEP_BASE_INT32 { ZEPI_OMC_MAIN_PROGRAM, ZEPI_OMC_ASSOCIATED_PROGRAM };
+ZEP_ENUM_SIZE(zepi_omc_program, int32_t);
+enum zepi_omc_extractor ZEP_BASE_INT32 {
     ZEPI_OMC_MAIN_EXTRACTOR,
     ZEPI_OMC_SECOND_EXTRACTOR,  // of the main program's dependent substream
     ZEPI_OMC_ASSOCIATED_EXTRACTOR,
 };
+ZEP_ENUM_SIZE(zepi_omc_extractor, int32_t);
 
 // Fields named after a bitstream element hold its code.
+typedef struct omc_downmix_mdat omc_downmix_mdat;
 struct omc_downmix_mdat {
     uint32_t cmixlev;
     uint32_t surmixlev;
@@ -70,6 +80,7 @@ struct omc_downmix_mdat {
 };
 
 // How a program asks to be mixed with the other one, which it calls external.
+typedef struct omc_mixdata omc_mixdata;
 struct omc_mixdata {
     // 51, which is 0 dB, when absent.
     int32_t pgmscl;
@@ -97,6 +108,7 @@ struct omc_mixdata {
 };
 
 // The values of a program's loudness payloads. Each stays until a payload brings it again.
+typedef struct omc_loudness_mdat omc_loudness_mdat;
 struct omc_loudness_mdat {
     uint32_t updated;  // 1: the values changed with this time slice
     uint32_t valid;    // 1: the time slice had a sound payload
@@ -121,6 +133,7 @@ struct omc_loudness_mdat {
 
 // The caller sets the pointers; the calls write everything else. A value that a time slice does not
 // reach is -1 where it is signed (but 0 for main_frame_param and status) and 0 otherwise.
+typedef struct omc_out_params omc_out_params;
 struct omc_out_params {
     int32_t obj_active_channels;
     int32_t obj_out_mode;  // a zepi_omc_object_output

@@ -4,15 +4,15 @@
 // value in effect, so until then they still give the old one.
 #pragma once
 
-#include <cstdint>
+#include <stdint.h>
 
 #include "zepdec/decoder/setup.h"
-#include "zepdec/export.h"
+#include "zepdec/language.h"
 
 // Values 1..7 are the audio coding modes from 1/0 to 3/2, to which the stream is mixed down. The
 // others need an output 0 of 7 or 8 channels, and put two channels of a dependent substream into
 // its channels 6 and 7 if the stream has them.
-enum zepi_omc_output_mode : int32_t {
+enum zepi_omc_output_mode ZEP_BASE_INT32 {
     ZEPI_OMC_OUTMODE_AS_CODED = -1,  // whatever the stream has; objects need this mode
     ZEPI_OMC_OUTMODE_LT_RT = 0,
     ZEPI_OMC_OUTMODE_1_0 = 1,
@@ -27,9 +27,10 @@ enum zepi_omc_output_mode : int32_t {
     ZEPI_OMC_OUTMODE_3_2_REAR = 21,
     ZEPI_OMC_OUTMODE_3_2_TOP = 28,
 };
+ZEP_ENUM_SIZE(zepi_omc_output_mode, int32_t);
 
 // One value for each PCM output.
-enum zepi_omc_outparam_id : int32_t {
+enum zepi_omc_outparam_id ZEP_BASE_INT32 {
     // A zepi_omc_output_mode [0]. Once the instance is playing, a change of this or the next
     // parameter takes two time slices: the first fades out in the old layout.
     ZEPI_OMC_OUTCTL_OUTMODE_ID = 0,
@@ -48,9 +49,10 @@ enum zepi_omc_outparam_id : int32_t {
     // 0 off, 1 on [1]; in process modes 0 and 2 also 2, on unless the output is a bed for objects.
     ZEPI_OMC_OUTCTL_DECORRMODE_ID = 10,
 };
+ZEP_ENUM_SIZE(zepi_omc_outparam_id, int32_t);
 
 // One value for the instance.
-enum zepi_omc_processparam_id : int32_t {
+enum zepi_omc_processparam_id ZEP_BASE_INT32 {
     // A zepi_omc_process_mode, at once. An instance for objects keeps the mode that it has.
     ZEPI_OMC_CTL_PROCESSMODE_ID = 0,
     ZEPI_OMC_CTL_RESERVED_ID = 1,
@@ -73,6 +75,7 @@ enum zepi_omc_processparam_id : int32_t {
     ZEPI_OMC_CTL_MIXASSOCIATED_ID = 13,  // 0..1 [0]; not with objects
     ZEPI_OMC_CTL_FORCEDOWNMIX_ID = 14,   // 0..1 [0]: play the channel bed in place of the objects
 };
+ZEP_ENUM_SIZE(zepi_omc_processparam_id, int32_t);
 
 // `size` must be 4. A refused value changes nothing. Results: OK; ERR_VALUE_SIZE; ERR_ARGUMENT for
 // a null pointer, or an output or value out of range; ERR_UNSUPPORTED for an unknown or read-only

@@ -1,9 +1,10 @@
 // The result codes of the decoder-converter. Each function lists those that it can return.
 #pragma once
 
-#include <cstdint>
+#include <stdint.h>
+#include "zepdec/language.h"
 
-enum zepi_omc_result : int32_t {
+enum zepi_omc_result ZEP_BASE_INT32 {
     ZEPI_OMC_OK = 0,
     ZEPI_OMC_ERR_BAD_FRAME = 1001,  // an unsupported header, or a frame that could not be opened
     ZEPI_OMC_ERR_NO_DEBUG = 1002,
@@ -42,3 +43,4 @@ enum zepi_omc_result : int32_t {
     // The mixing data of a frame overran their length. The frame is used all the same.
     ZEPI_OMC_WARN_HEADER = 2001,
 };
+ZEP_ENUM_SIZE(zepi_omc_result, int32_t);

@@ -1,18 +1,18 @@
 // Sizing, opening and closing a decoder-converter instance.
 #pragma once
 
-#include <cstdint>
+#include <stdint.h>
 
-#include "zepdec/export.h"
+#include "zepdec/language.h"
 
 // The instance. It lies at the start of the static block, so a pointer to that block is its handle.
-struct omc_ctx;
+typedef struct omc_ctx omc_ctx;
 
-inline constexpr int ZEPI_OMC_MAX_OUTPUTS = 8;
+ZEP_CONSTANT(int, ZEPI_OMC_MAX_OUTPUTS, 8);
 // The one layout that objects can be rendered to: L R C LFE Ls Rs and two height channels.
-inline constexpr int32_t ZEPI_OMC_OBJECT_CONFIG_5_1_2 = 8536;
+ZEP_CONSTANT(int32_t, ZEPI_OMC_OBJECT_CONFIG_5_1_2, 8536);
 
-enum zepi_omc_process_mode : int32_t {
+enum zepi_omc_process_mode ZEP_BASE_INT32 {
     ZEPI_OMC_MODE_DECODE = 0,
     ZEPI_OMC_MODE_CONVERT = 1,  // to AC-3
     ZEPI_OMC_MODE_DECODE_AND_CONVERT = 2,
@@ -21,13 +21,16 @@ enum zepi_omc_process_mode : int32_t {
     ZEPI_OMC_MODE_RENDERED_PCM = 5,  // reserved: no instance can run it
     ZEPI_OMC_MODE_RENDERED_QMF = 6,
 };
+ZEP_ENUM_SIZE(zepi_omc_process_mode, int32_t);
 
-enum zepi_omc_object_mode : int32_t {
+enum zepi_omc_object_mode ZEP_BASE_INT32 {
     ZEPI_OMC_OBJECTS_OFF = 0,
     ZEPI_OMC_OBJECTS_AS_PCM = 1,
     ZEPI_OMC_OBJECTS_AS_QMF = 2,
 };
+ZEP_ENUM_SIZE(zepi_omc_object_mode, int32_t);
 
+typedef struct omc_version omc_version;
 struct omc_version {
     uint32_t major;
     uint32_t minor;
@@ -42,6 +45,7 @@ struct omc_version {
 };
 
 // A configuration by its modules.
+typedef struct omc_query_params omc_query_params;
 struct omc_query_params {
     // 0..8 PCM outputs: first those of the main program, then those of the associated one.
     int32_t num_outputs;
@@ -58,6 +62,7 @@ struct omc_query_params {
 };
 
 // A configuration by its process mode. Fields of the same name are those of omc_query_params.
+typedef struct omc_init_params omc_init_params;
 struct omc_init_params {
     int32_t num_outputs;
     int32_t num_main_outputs;
@@ -72,6 +77,7 @@ struct omc_init_params {
 };
 
 // In bytes. Every block must start on a 32-byte boundary.
+typedef struct omc_mem_sizes omc_mem_sizes;
 struct omc_mem_sizes {
     uint64_t omcStatic;
     // Holds nothing between calls. It alone includes 31 bytes for finding that boundary.
@@ -105,5 +111,5 @@ ZEP_API int32_t zepi_omc_init(const omc_init_params* params, void* static_memory
 ZEP_API int32_t zepi_omc_close(omc_ctx* instance);
 
 // Both return ERR_NO_DEBUG.
-ZEP_API int32_t zepi_omc_opendebug();
-ZEP_API int32_t zepi_omc_closedebug();
+ZEP_API int32_t zepi_omc_opendebug(void);
+ZEP_API int32_t zepi_omc_closedebug(void);

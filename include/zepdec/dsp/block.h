@@ -4,11 +4,13 @@
 
 #include "zepdec/dsp/forms.h"
 
+typedef struct tqs_clip_limits tqs_clip_limits;
 struct tqs_clip_limits {
     float lower;
     float upper;
 };
 
+typedef struct tqs_compare_values tqs_compare_values;
 struct tqs_compare_values {
     float value_gt;
     float value_le;

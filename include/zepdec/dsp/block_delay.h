@@ -4,6 +4,7 @@
 
 #include "zepdec/dsp/forms.h"
 
+typedef struct tqs_blk_delay_ctx tqs_blk_delay_ctx;
 struct tqs_blk_delay_ctx {
     uint32_t position;  // of the newest block in the ring
     uint32_t length;    // of the ring: the longest delay rounded up to whole blocks, and one more

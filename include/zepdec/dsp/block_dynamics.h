@@ -11,28 +11,31 @@
 
 // Two smoothing coefficients in 0..1, in either order: the envelope moves towards the input by the
 // larger one when it rises and by the smaller one when it falls.
+typedef struct tqs_follower_coef tqs_follower_coef;
 struct tqs_follower_coef {
     float attack, decay;
 };
 
 // The envelope also never lies below peak_gain times the input.
+typedef struct tqs_peak_follower_coef tqs_peak_follower_coef;
 struct tqs_peak_follower_coef {
     float attack, decay, peak_gain;
 };
 
 ZEP_API void TQS_blk_Lattack_decay_iir1L_setup(double* envelope);
-ZEP_API void TQS_blk_Lattack_decay_iir1L_set_coef();
+ZEP_API void TQS_blk_Lattack_decay_iir1L_set_coef(void);
 TQS_DECLARE_FORMS(void, blk_Lattack_decay_iir1L, float* out, const float* in,
                   const tqs_follower_coef* coef, double* envelope);
 
 ZEP_API void TQS_blk_Lattack_decay_peak_iir1L_setup(double* envelope);
-ZEP_API void TQS_blk_Lattack_decay_peak_iir1L_set_coef();
+ZEP_API void TQS_blk_Lattack_decay_peak_iir1L_set_coef(void);
 TQS_DECLARE_FORMS(void, blk_Lattack_decay_peak_iir1L, float* out, const float* in,
                   const tqs_peak_follower_coef* coef, double* envelope);
 
 // ---- A running sum, limited after every sample; a NaN sets it to the lower limit ----
 
 // In the opposite order to tqs_clip_limits.
+typedef struct tqs_integrator_limits tqs_integrator_limits;
 struct tqs_integrator_limits {
     float upper, lower;
 };
@@ -43,6 +46,7 @@ TQS_DECLARE_FORMS(void, blk_LintegrateL, float* out, const float* in,
 
 // ---- A gain that fades along a rising window, and then starts again ----
 
+typedef struct tqs_crossfade_state tqs_crossfade_state;
 struct tqs_crossfade_state {
     uint32_t position;
     uint32_t length;

@@ -12,32 +12,34 @@
 
 // The history is x[n-1].
 ZEP_API void TQS_blk_Lfir2L_setup(float* history);
-ZEP_API void TQS_blk_Lfir2L_set_coef();
+ZEP_API void TQS_blk_Lfir2L_set_coef(void);
 TQS_DECLARE_FORMS(void, blk_Lfir2L, float* out, const float* in, const float* taps, float* history);
 
 // The history is x[n-1], x[n-2]: newest first.
 ZEP_API void TQS_blk_Lfir3L_setup(float* history);
-ZEP_API void TQS_blk_Lfir3L_set_coef();
+ZEP_API void TQS_blk_Lfir3L_set_coef(void);
 TQS_DECLARE_FORMS(void, blk_Lfir3L, float* out, const float* in, const float* taps, float* history);
 
 // At least one tap. The history is tap_count - 1 samples, oldest first.
 ZEP_API void TQS_blk_LfirUL_setup(float* history, uint32_t tap_count);
-ZEP_API void TQS_blk_LfirUL_set_coef();
+ZEP_API void TQS_blk_LfirUL_set_coef(void);
 TQS_DECLARE_FORMS(void, blk_LfirUL, float* out, const float* in, uint32_t tap_count,
                   const float* taps, float* history);
 
 // ---- First order: y[n] = b0 x[n] + b1 x[n-1] + a1 y[n-1] ----
 
+typedef struct tqs_iir1_coef tqs_iir1_coef;
 struct tqs_iir1_coef {
     float b0, b1, a1;
 };
 
+typedef struct tqs_iir1_state tqs_iir1_state;
 struct tqs_iir1_state {
     float x1, y1;
 };
 
 ZEP_API void TQS_blk_Liir1L_setup(tqs_iir1_state* state);
-ZEP_API void TQS_blk_Liir1L_set_coef();
+ZEP_API void TQS_blk_Liir1L_set_coef(void);
 // out = y
 TQS_DECLARE_FORMS(void, blk_Liir1L, float* out, const float* in, const tqs_iir1_coef* coef,
                   tqs_iir1_state* state);
@@ -49,28 +51,31 @@ TQS_DECLARE_FORMS(void, blk_Liir1_shl_addLL, float* out, const float* in, const 
                   const tqs_iir1_coef* coef, tqs_iir1_state* state);
 
 // With the recursion in double.
+typedef struct tqs_iir1x_state tqs_iir1x_state;
 struct tqs_iir1x_state {
     float x1;
     double y1;
 };
 
 ZEP_API void TQS_blk_Liir1xL_setup(tqs_iir1x_state* state);
-ZEP_API void TQS_blk_Liir1xL_set_coef();
+ZEP_API void TQS_blk_Liir1xL_set_coef(void);
 TQS_DECLARE_FORMS(void, blk_Liir1xL, float* out, const float* in, const tqs_iir1_coef* coef,
                   tqs_iir1x_state* state);
 
 // ---- Direct form I: y[n] = b0 x[n] + b1 x[n-1] + b2 x[n-2] + 2 half_a1 y[n-1] + a2 y[n-2] ----
 
+typedef struct tqs_biquad_coef tqs_biquad_coef;
 struct tqs_biquad_coef {
     float b0, b1, b2, half_a1, a2;
 };
 
+typedef struct tqs_biquad_state tqs_biquad_state;
 struct tqs_biquad_state {
     float x1, x2, y1, y2;
 };
 
 ZEP_API void TQS_blk_Liir2df1L_setup(tqs_biquad_state* state);
-ZEP_API void TQS_blk_Liir2df1L_set_coef();
+ZEP_API void TQS_blk_Liir2df1L_set_coef(void);
 // The two forms round differently.
 TQS_DECLARE_FORMS(void, blk_Liir2df1L, float* out, const float* in, const tqs_biquad_coef* coef,
                   tqs_biquad_state* state);
@@ -85,16 +90,18 @@ TQS_DECLARE_FORMS(void, blk_Liir2df1L, float* out, const float* in, const tqs_bi
 // A state record must stay with one structure. The two forms round differently, except those of
 // the shifted ssv2.
 
+typedef struct tqs_state_space_coef tqs_state_space_coef;
 struct tqs_state_space_coef {
     float direct, in0, in1, decay, cross;
 };
 
+typedef struct tqs_state_space_state tqs_state_space_state;
 struct tqs_state_space_state {
     float s0, s1;
 };
 
 ZEP_API void TQS_blk_Liir2ssL_setup(tqs_state_space_state* state);
-ZEP_API void TQS_blk_Liir2ssL_set_coef();
+ZEP_API void TQS_blk_Liir2ssL_set_coef(void);
 
 TQS_DECLARE_FORMS(void, blk_Liir2ssv1L, float* out, const float* in,
                   const tqs_state_space_coef* coef, tqs_state_space_state* state);
@@ -107,7 +114,7 @@ TQS_DECLARE_FORMS(void, blk_Liir2ssv1_usmpL, float* out, const float* in,
 
 // ssv1 with the roundings of its two forms exchanged.
 ZEP_API void TQS_blk_Liir2ssefL_setup(tqs_state_space_state* state);
-ZEP_API void TQS_blk_Liir2ssefL_set_coef();
+ZEP_API void TQS_blk_Liir2ssefL_set_coef(void);
 TQS_DECLARE_FORMS(void, blk_Liir2ssv1efL, float* out, const float* in,
                   const tqs_state_space_coef* coef, tqs_state_space_state* state);
 

@@ -5,7 +5,7 @@
 // they must not overlap. The tables are in dct_tables.h.
 #pragma once
 
-#include <cstdint>
+#include <stdint.h>
 
 #include "zepdec/dsp/fft.h"
 

@@ -11,9 +11,7 @@
 // The values at 0 and pi / 2 are exact.
 #pragma once
 
-#include <array>
-
-#include "zepdec/export.h"
+#include "zepdec/language.h"
 
 // The lengths, as lists that apply a macro to each.
 // clang-format off
@@ -26,16 +24,15 @@
 #define TQS_DCT_ALL_LENGTHS(X) TQS_DCT_SINE_LENGTHS(X) X(640)
 // clang-format on
 
-#define TQS_DECLARE_SINE_TABLES(N)                                       \
-    ZEP_API const std::array<float, N> tqs_dct_twiddle_table16_L##N;     \
-    ZEP_API const std::array<float, N> tqs_dct_twiddle_table16_L##N##_1; \
-    ZEP_API const std::array<float, N> tqs_dct_twiddle_table16_L##N##_2;
-#define TQS_DECLARE_COSINE_TABLE(N) \
-    ZEP_API const std::array<float, N> tqs_dct_twiddle_table16_L##N##_cos;
-#define TQS_DECLARE_OTHER_TABLES(N)                                      \
-    ZEP_API const std::array<float, N> tqs_dct_twiddle_table16_rev_L##N; \
-    ZEP_API const std::array<float, N> tqs_dct_twiddle_table16_1_L##N;   \
-    ZEP_API const std::array<float, N> tqs_dct_twiddle_table16_rev_1_L##N;
+#define TQS_DECLARE_SINE_TABLES(N)                         \
+    ZEP_TABLE(float, N, tqs_dct_twiddle_table16_L##N);     \
+    ZEP_TABLE(float, N, tqs_dct_twiddle_table16_L##N##_1); \
+    ZEP_TABLE(float, N, tqs_dct_twiddle_table16_L##N##_2);
+#define TQS_DECLARE_COSINE_TABLE(N) ZEP_TABLE(float, N, tqs_dct_twiddle_table16_L##N##_cos);
+#define TQS_DECLARE_OTHER_TABLES(N)                        \
+    ZEP_TABLE(float, N, tqs_dct_twiddle_table16_rev_L##N); \
+    ZEP_TABLE(float, N, tqs_dct_twiddle_table16_1_L##N);   \
+    ZEP_TABLE(float, N, tqs_dct_twiddle_table16_rev_1_L##N);
 
 TQS_DCT_SINE_LENGTHS(TQS_DECLARE_SINE_TABLES)
 TQS_DCT_COSINE_LENGTHS(TQS_DECLARE_COSINE_TABLE)

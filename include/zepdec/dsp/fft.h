@@ -4,7 +4,7 @@
 // thread, and the pointers that the selectors return stay valid for ever.
 #pragma once
 
-#include <cstdint>
+#include <stdint.h>
 
 #include "zepdec/dsp/types.h"
 #include "zepdec/export.h"
@@ -16,9 +16,10 @@
 // with the minus sign forward and the plus sign inverse, and s = 1 unscaled or 1 / N scaled.
 // `out` and `in` hold N values each, must not overlap and need only the alignment of a float.
 // Most kernels use `in` as work space, so treat it as undefined afterwards. `n` is ignored.
-using tqs_fft_kernel = void (*)(tqs_cplx* out, tqs_cplx* in, int n);
+typedef void (*tqs_fft_kernel)(tqs_cplx* out, tqs_cplx* in, int n);
 
 // The two kernels of one length and direction.
+typedef struct tqs_fft_pair tqs_fft_pair;
 struct tqs_fft_pair {
     tqs_fft_kernel unscaled;
     tqs_fft_kernel scaled;

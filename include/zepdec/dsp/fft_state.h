@@ -6,14 +6,14 @@
 // share one.
 #pragma once
 
-#include <array>
-#include <cstddef>
-#include <cstdint>
+#include <stddef.h>
+#include <stdint.h>
 
 #include "zepdec/dsp/fft.h"
+#include "zepdec/language.h"
 
 // The bits of `flags`, one for each transform function below.
-enum tqs_fft_kind : uint32_t {
+enum tqs_fft_kind ZEP_BASE_UINT32 {
     TQS_FFT_COMPLEX_FWD_SCALED = 1,
     TQS_FFT_COMPLEX_FWD_UNSCALED = 2,
     TQS_FFT_COMPLEX_INV_SCALED = 4,
@@ -23,15 +23,17 @@ enum tqs_fft_kind : uint32_t {
     TQS_FFT_REAL_INV_SCALED = 64,
     TQS_FFT_REAL_INV_UNSCALED = 128,
 };
+ZEP_ENUM_SIZE(tqs_fft_kind, uint32_t);
 
 // A complex transform of one length N, direction and scaling, as for tqs_fft_kernel.
 //
 // Powers of two: `work` is N values other than `out`; below 16 points it is ignored. `in` may be
 // `work`, or `out` or null for a transform in place, and is otherwise not written.
 // Other lengths: `work` is ignored, and `out` and `in` follow the rules of tqs_fft_kernel.
-using tqs_fft_entry_point = void (*)(tqs_cplx* out, tqs_cplx* in, tqs_cplx* work);
+typedef void (*tqs_fft_entry_point)(tqs_cplx* out, tqs_cplx* in, tqs_cplx* work);
 
 // An entry point is null unless a kind that uses it was requested.
+typedef struct TQS_fft_state TQS_fft_state;
 struct TQS_fft_state {
     tqs_fft_entry_point fwd_scaled;
     tqs_fft_entry_point inv_scaled;
@@ -95,4 +97,4 @@ ZEP_API const tqs_fft_entry_point tqs_odd_fft_cplx_inv_scl[31];
 ZEP_API const tqs_fft_entry_point tqs_odd_fft_cplx_inv_usc[31];
 
 // sin(pi i / 4096) for i = 0 .. 2047, then the cosines of the same angles.
-ZEP_API const std::array<float, 4096> tqs_fft_real_split_table;
+ZEP_TABLE(float, 4096, tqs_fft_real_split_table);

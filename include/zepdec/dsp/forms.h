@@ -18,12 +18,12 @@
 // write to different buffers may run at the same time.
 #pragma once
 
-#include <cstdint>
+#include <stdint.h>
 
-#include "zepdec/export.h"
+#include "zepdec/language.h"
 
 // The BL and blk_ operations take no length: they work on this many samples, oldest first.
-inline constexpr uint32_t TQS_BLOCK_LENGTH = 32;
+ZEP_CONSTANT(uint32_t, TQS_BLOCK_LENGTH, 32);
 
 // Declares both forms from the result type, the name and the parameters.
 #define TQS_DECLARE_FORMS(result, name, ...)       \

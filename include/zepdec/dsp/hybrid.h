@@ -5,14 +5,13 @@
 // one thread at a time; a synthesis has no state and may be shared.
 #pragma once
 
-#include <array>
-#include <cstdint>
+#include <stdint.h>
 
 #include "zepdec/dsp/types.h"
-#include "zepdec/export.h"
+#include "zepdec/language.h"
 
 // `flags` is one of the two modes, optionally with the variant bit. Higher bits are ignored.
-enum tqs_hybrid_flags : uint32_t {
+enum tqs_hybrid_flags ZEP_BASE_UINT32 {
     TQS_HYBRID_10_BANDS = 0,  // 6 + 2 + 2 sub-bands
     TQS_HYBRID_16_BANDS = 1,  // 8 + 4 + 4 sub-bands
     TQS_HYBRID_MODE_MASK = 3,
@@ -20,8 +19,9 @@ enum tqs_hybrid_flags : uint32_t {
     // of band 2: y0 y7* y1 y6* y2 u1 y3 y4 u2 y5 u3 v3 u0 v0 v1 v2, where * is the conjugate.
     TQS_HYBRID_VARIANT = 4,
 };
+ZEP_ENUM_SIZE(tqs_hybrid_flags, uint32_t);
 
-struct tqs_hybrid_analysis_ctx;
+typedef struct tqs_hybrid_analysis_ctx tqs_hybrid_analysis_ctx;
 
 // The sizes include the slack for blocks of any alignment. No scratch is needed.
 ZEP_API void TQS_hybrid_analysisCL_query_mem(uint32_t flags, uint32_t* static_bytes,
@@ -44,7 +44,7 @@ ZEP_API uint32_t TQS_hybrid_analysisCL_get_delay(const tqs_hybrid_analysis_ctx* 
 ZEP_API uint32_t TQS_hybrid_analysisCL_get_scale(const tqs_hybrid_analysis_ctx* bank);
 ZEP_API void TQS_hybrid_analysisCL_shl(tqs_hybrid_analysis_ctx* bank, int32_t shift);
 
-struct tqs_hybrid_synthesis_ctx;
+typedef struct tqs_hybrid_synthesis_ctx tqs_hybrid_synthesis_ctx;
 
 // Only the record takes memory.
 ZEP_API void TQS_hybrid_synthesisCL_query_mem(uint32_t flags, uint32_t* static_bytes,
@@ -65,8 +65,8 @@ ZEP_API uint32_t TQS_hybrid_synthesisCL_get_delay(const tqs_hybrid_synthesis_ctx
 
 // The prototypes of the 8-band and the 4-band split, with the signs that folding their modulation
 // gives them, and the odd taps of the 2-band split.
-ZEP_API const std::array<float, 13> tqs_hyb_p8_13;
-ZEP_API const std::array<float, 13> tqs_hyb_p4_13;
-ZEP_API const std::array<float, 6> tqs_hyb_p2_6;
+ZEP_TABLE(float, 13, tqs_hyb_p8_13);
+ZEP_TABLE(float, 13, tqs_hyb_p4_13);
+ZEP_TABLE(float, 6, tqs_hyb_p2_6);
 // Where the variant puts the four sub-bands of QMF band 1, then those of band 2.
-ZEP_API const std::array<int32_t, 8> tqs_hybrid_variant_positions;
+ZEP_TABLE(int32_t, 8, tqs_hybrid_variant_positions);

@@ -18,16 +18,15 @@
 // With P64SFZ301_LEGACY and the O twiddles, the legacy analysis equals the decoder's QMF analysis.
 #pragma once
 
-#include <array>
-#include <cstddef>
-#include <cstdint>
+#include <stddef.h>
+#include <stdint.h>
 
 #include "zepdec/dsp/types.h"
-#include "zepdec/export.h"
+#include "zepdec/language.h"
 
 // ---- Analysis. Arguments named `reserved` are not read. ----
 
-struct tqs_mfb_p10km_analysis_ctx;
+typedef struct tqs_mfb_p10km_analysis_ctx tqs_mfb_p10km_analysis_ctx;
 
 ZEP_API size_t TQS_mfb_p10km_analysisL_query_mem(uint32_t channels, uint32_t reserved,
                                                  uint32_t bands);
@@ -47,7 +46,7 @@ ZEP_API void TQS_unload_mfb_p10km_analysisL_filter_state(tqs_mfb_p10km_analysis_
 
 // in[slot][channel] is M samples and out[slot][channel] receives M bands. The channels share one
 // position in their histories, so every call must cover all that are in use.
-using tqs_mfb_analysis = void(tqs_mfb_p10km_analysis_ctx* bank, const float* prototype,
+typedef void tqs_mfb_analysis(tqs_mfb_p10km_analysis_ctx* bank, const float* prototype,
                               const float* twiddles, void* scratch, uint32_t channels,
                               uint32_t slots, uint32_t bands, tqs_cplx* const* const* out,
                               const float* const* const* in);
@@ -66,7 +65,7 @@ ZEP_API void TQS_CLmfb_p10km_analysisL_legacy_twiddle(tqs_mfb_p10km_analysis_ctx
 
 // ---- Synthesis ----
 
-struct tqs_mfb_p10km_synthesis_ctx;
+typedef struct tqs_mfb_p10km_synthesis_ctx tqs_mfb_p10km_synthesis_ctx;
 
 ZEP_API size_t TQS_mfb_p10km_synthesisCL_query_mem(uint32_t channels, uint32_t reserved,
                                                    uint32_t bands);
@@ -80,7 +79,7 @@ ZEP_API tqs_mfb_p10km_synthesis_ctx* TQS_Lmfb_p10km_synthesisCL_init(uint32_t ch
 ZEP_API void TQS_Lmfb_p10km_synthesisCL_close(tqs_mfb_p10km_synthesis_ctx* bank);
 
 // in[slot][channel] is M bands and out[slot][channel] receives M samples.
-using tqs_mfb_synthesis = void(tqs_mfb_p10km_synthesis_ctx* bank, const float* prototype,
+typedef void tqs_mfb_synthesis(tqs_mfb_p10km_synthesis_ctx* bank, const float* prototype,
                                const float* twiddles, void* scratch, uint32_t channels,
                                uint32_t slots, uint32_t bands, float* const* const* out,
                                const tqs_cplx* const* const* in);
@@ -100,16 +99,16 @@ ZEP_API tqs_mfb_synthesis TQS_Lmfb_p10km_synthesisCL_even_3;
 // l < 4. The coefficients are our own design: see docs/tables.md.
 
 // The decoder's symmetric low-pass one sample late, and reversed within each segment.
-ZEP_API const std::array<float, 640> TQS_MFB_P10KM_P64SFZ301;
-ZEP_API const std::array<float, 640> TQS_MFB_P10KM_P64SFZ301_LEGACY;
+ZEP_TABLE(float, 640, TQS_MFB_P10KM_P64SFZ301);
+ZEP_TABLE(float, 640, TQS_MFB_P10KM_P64SFZ301_LEGACY);
 // Low delay, for 64, 128 and 256 bands.
-ZEP_API const std::array<float, 640> TQS_MFB_P10KM_P4_319SC;
-ZEP_API const std::array<float, 1280> TQS_MFB_P10KM_P4_319SC_128M;
-ZEP_API const std::array<float, 2560> TQS_MFB_P10KM_P4_319SC_256M;
+ZEP_TABLE(float, 640, TQS_MFB_P10KM_P4_319SC);
+ZEP_TABLE(float, 1280, TQS_MFB_P10KM_P4_319SC_128M);
+ZEP_TABLE(float, 2560, TQS_MFB_P10KM_P4_319SC_256M);
 
 // Twiddles in groups of four real parts, then their four imaginary parts.
 // E: exp(-j pi (q + 1/2) / 2M). O: exp(-j pi q / 2M).
-ZEP_API const std::array<float, 128> TQS_MFB_TWID64E;
-ZEP_API const std::array<float, 256> TQS_MFB_TWID128E;
-ZEP_API const std::array<float, 512> TQS_MFB_TWID256E;
-ZEP_API const std::array<float, 128> TQS_MFB_TWID64O;
+ZEP_TABLE(float, 128, TQS_MFB_TWID64E);
+ZEP_TABLE(float, 256, TQS_MFB_TWID128E);
+ZEP_TABLE(float, 512, TQS_MFB_TWID256E);
+ZEP_TABLE(float, 128, TQS_MFB_TWID64O);

@@ -4,16 +4,17 @@
 // other two like a float. It is used by one thread at a time.
 #pragma once
 
-#include <cstdint>
+#include <stdint.h>
 
-#include "zepdec/export.h"
+#include "zepdec/language.h"
 
-enum tqs_phase90_status : int32_t {
+enum tqs_phase90_status ZEP_BASE_INT32 {
     TQS_PHASE90_OK = 0,
     TQS_PHASE90_BAD_BLOCK_SIZE = 2,  // anything but 512, 1024 and 2048
 };
+ZEP_ENUM_SIZE(tqs_phase90_status, int32_t);
 
-struct tqs_phase90_ctx;
+typedef struct tqs_phase90_ctx tqs_phase90_ctx;
 
 // On failure the sizes are 0.
 ZEP_API int32_t getRequiredBufferSize_Phase90Hilbert(int32_t block_size, uint32_t* record_bytes,

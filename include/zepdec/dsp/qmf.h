@@ -19,20 +19,22 @@
 // Analysis followed by synthesis returns the input 2PM - M + 1 samples later.
 #pragma once
 
-#include <cstdint>
+#include <stdint.h>
 
 #include "zepdec/dsp/fft.h"
 #include "zepdec/dsp/qmf_tables.h"
+#include "zepdec/language.h"
 
 // Every other value selects full twiddles, rho = 3/2 and g = -1, which need M = 32 or 64.
-enum tqs_qmf_flavour : int32_t {
+enum tqs_qmf_flavour ZEP_BASE_INT32 {
     TQS_QMF_NO_TWIDDLES = 0,    // rho = 1, g = 1
     TQS_QMF_MINI_TWIDDLES = 8,  // rho = 1/2 + M/128, g = 1
 };
+ZEP_ENUM_SIZE(tqs_qmf_flavour, int32_t);
 
 // ---- Analysis ----
 
-struct tqs_qmf_analysis_ctx;
+typedef struct tqs_qmf_analysis_ctx tqs_qmf_analysis_ctx;
 
 // The sizes include the slack for blocks of any alignment.
 ZEP_API void TQS_qmf_analysisL_query_mem(uint32_t bands, int32_t kind, uint32_t* static_bytes,
@@ -72,7 +74,7 @@ ZEP_API uint32_t TQS_qmf_analysisL_get_max_filter_state_length(int32_t five_peri
 
 // ---- Synthesis; the life cycle is that of the analysis ----
 
-struct tqs_qmf_synthesis_ctx;
+typedef struct tqs_qmf_synthesis_ctx tqs_qmf_synthesis_ctx;
 
 ZEP_API void TQS_qmf_synthesisL_query_mem(uint32_t bands, int32_t kind, uint32_t* static_bytes,
                                           uint32_t* scratch_bytes, uint32_t* record_bytes);
@@ -101,7 +103,7 @@ ZEP_API void TQS_qmf_synthesisL_copy_states(tqs_qmf_synthesis_ctx* to,
 
 // ---- The S family: the same samples from smaller records; it has no 48-band bank ----
 
-struct tqs_qmf_analysisS_ctx;
+typedef struct tqs_qmf_analysisS_ctx tqs_qmf_analysisS_ctx;
 
 ZEP_API void TQS_qmf_analysisS_query_mem(uint32_t bands, int32_t kind, uint32_t* static_bytes,
                                          uint32_t* scratch_bytes, uint32_t* record_bytes);
@@ -117,7 +119,7 @@ ZEP_API void TQS_Lqmf_analysisS(tqs_qmf_analysisS_ctx* bank, float* out, const f
 ZEP_API void TQS_qmf_analysisS_set_slot_increment(tqs_qmf_analysisS_ctx* bank, uint32_t increment);
 ZEP_API uint32_t TQS_qmf_analysisS_get_delay(const tqs_qmf_analysisS_ctx* bank);
 
-struct tqs_qmf_synthesisS_ctx;
+typedef struct tqs_qmf_synthesisS_ctx tqs_qmf_synthesisS_ctx;
 
 ZEP_API void TQS_qmf_synthesisS_query_mem(uint32_t bands, int32_t kind, uint32_t* static_bytes,
                                           uint32_t* scratch_bytes, uint32_t* record_bytes);

@@ -8,10 +8,8 @@
 // There is no state, so any thread may call them on buffers of its own.
 #pragma once
 
-#include <array>
-
 #include "zepdec/dsp/types.h"
-#include "zepdec/export.h"
+#include "zepdec/language.h"
 
 // out = S, and S / 2n.
 ZEP_API void TQS_r4_rfft_nn(float* in, tqs_cplx* out, int n);
@@ -30,6 +28,6 @@ ZEP_API void TQS_r4_inv_rfft_nn_s(tqs_cplx* spectrum, float* out, int n);
 // tqs_rfft_split_table_<N> serves N = 2n real samples: entry i is sin(pi (i + 1) / n).
 #define TQS_RFFT_TABLE_LENGTHS(X) X(32) X(64) X(128) X(256) X(512) X(1024) X(2048) X(4096) X(8192)
 
-#define TQS_DECLARE_TABLE(N) ZEP_API const std::array<float, (N) / 4 - 1> tqs_rfft_split_table_##N;
+#define TQS_DECLARE_TABLE(N) ZEP_TABLE(float, (N) / 4 - 1, tqs_rfft_split_table_##N);
 TQS_RFFT_TABLE_LENGTHS(TQS_DECLARE_TABLE)
 #undef TQS_DECLARE_TABLE

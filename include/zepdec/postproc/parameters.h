@@ -12,7 +12,7 @@
 // 32 kHz). An empty or invalid list changes nothing.
 #pragma once
 
-#include <cstdint>
+#include <stdint.h>
 
 #include "zepdec/export.h"
 #include "zepdec/postproc/types.h"

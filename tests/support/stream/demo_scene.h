@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 
 #include "tests/support/stream/object_stream.h"
 
@@ -11,5 +12,9 @@ namespace test {
 // frequency region to itself, rising with its index, so the decoder can take them apart again.
 // Every third is overhead, and the one after it rises and falls.
 ObjectScene demo_scene(size_t length);
+
+// The frames of joined(write_object_stream(demo_scene(length))) one by one, in memory that does not
+// grow with the length.
+void write_demo_stream(size_t length, const std::function<void(const Frame&)>& take);
 
 }  // namespace test

@@ -42,17 +42,6 @@ BedGains pan(const OamdObject& place)
             back * rise(1 - place.x), back * rise(place.x)};
 }
 
-void add_to_bed(const SceneObject& object, Channels& bed)
-{
-    BedGains gains{};
-    for (size_t i = 0; i < object.audio.size(); ++i) {
-        if (i % kPanStep == 0) gains = pan(place_at(object, static_cast<double>(i + kPanStep / 2)));
-        for (size_t channel = 0; channel < gains.size(); ++channel) {
-            bed[kCodedChannel[channel]][i] += static_cast<float>(gains[channel] * object.audio[i]);
-        }
-    }
-}
-
 // The squares of the panning gains add up to 1, so the same gains take the object out again.
 JocObject extraction(const SceneObject& object, double sample)
 {
@@ -77,12 +66,27 @@ SceneObject fixed_object(Signal audio, OamdObject place)
     return {.audio = std::move(audio), .path = [place](double) { return place; }};
 }
 
+void add_to_bed(const SceneObject& object, std::span<const float> audio, size_t start,
+                Channels& bed)
+{
+    BedGains gains{};
+    for (size_t i = 0; i < audio.size(); ++i) {
+        const size_t sample = start + i;
+        if (i == 0 || sample % kPanStep == 0)
+            gains = pan(
+                place_at(object, static_cast<double>(sample - sample % kPanStep + kPanStep / 2)));
+        for (size_t channel = 0; channel < gains.size(); ++channel) {
+            bed[kCodedChannel[channel]][i] += static_cast<float>(gains[channel] * audio[i]);
+        }
+    }
+}
+
 Channels downmix(const ObjectScene& scene)
 {
     size_t length = scene.lfe.size();
     for (const SceneObject& object : scene.objects) length = std::max(length, object.audio.size());
     Channels bed(kMaxFullChannels, Signal(length));
-    for (const SceneObject& object : scene.objects) add_to_bed(object, bed);
+    for (const SceneObject& object : scene.objects) add_to_bed(object, object.audio, 0, bed);
     bed.emplace_back(scene.lfe).resize(length);
     return bed;
 }
@@ -123,22 +127,27 @@ StreamConfig object_stream_config()
             .tools = {.exponents = {d25, reuse, reuse, d25, reuse, reuse}}};
 }
 
-Frames write_object_stream(const ObjectScene& scene,
-                           const std::function<void(StreamConfig&, size_t frame)>& adjust)
+Frame ObjectStreamWriter::write(const Channels& bed, size_t position, const Adjustment& adjust)
 {
     constexpr uint64_t kJocId = 14;
     constexpr uint64_t kOamdId = 11;
+    const size_t frame = frames_written_++;
+    std::vector<EmdfPayload> payloads{{.id = kJocId, .bytes = scene_joc(scene_, frame)},
+                                      {.id = kOamdId, .bytes = scene_oamd(scene_, frame)}};
+    payloads.insert(payloads.end(), scene_.more_payloads.begin(), scene_.more_payloads.end());
+    writer_.config = object_stream_config();
+    writer_.config.emdf = EmdfContainer{.payloads = std::move(payloads)};
+    if (adjust) adjust(writer_.config, frame);
+    return writer_.write(bed, position);
+}
+
+Frames write_object_stream(const ObjectScene& scene, const Adjustment& adjust)
+{
     const Channels bed = downmix(scene);
-    StreamWriter writer({});
+    ObjectStreamWriter writer(scene);
     Frames frames;
-    for (size_t frame = 0; frame * kFrameLength < bed[0].size(); ++frame) {
-        std::vector<EmdfPayload> payloads{{.id = kJocId, .bytes = scene_joc(scene, frame)},
-                                          {.id = kOamdId, .bytes = scene_oamd(scene, frame)}};
-        payloads.insert(payloads.end(), scene.more_payloads.begin(), scene.more_payloads.end());
-        writer.config = object_stream_config();
-        writer.config.emdf = EmdfContainer{.payloads = std::move(payloads)};
-        if (adjust) adjust(writer.config, frame);
-        frames.push_back(writer.write(bed, frame * kFrameLength));
+    for (size_t position = 0; position < bed[0].size(); position += kFrameLength) {
+        frames.push_back(writer.write(bed, position, adjust));
     }
     return frames;
 }

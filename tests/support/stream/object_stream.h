@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <functional>
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "tests/support/stream/joc_writer.h"
@@ -47,6 +48,9 @@ SceneObject fixed_object(Signal audio, OamdObject place);
 
 // The bed in coded order: every object panned at constant power, its height ignored.
 Channels downmix(const ObjectScene& scene);
+// Adds `audio`, the object's from sample `start` of the scene on, to a bed of as many samples.
+void add_to_bed(const SceneObject& object, std::span<const float> audio, size_t start,
+                Channels& bed);
 
 // The side information of a frame, for a decoded bed that is 256 samples later than the downmix.
 Bytes scene_joc(const ObjectScene& scene, size_t frame);
@@ -55,10 +59,26 @@ Bytes scene_oamd(const ObjectScene& scene, size_t frame);
 // 768 kbit/s, dialnorm 31, marked as object content.
 StreamConfig object_stream_config();
 
-// `adjust` may change each frame's configuration, whose container has the JOC payload first and the
-// OAMD payload second.
-Frames write_object_stream(const ObjectScene& scene,
-                           const std::function<void(StreamConfig&, size_t frame)>& adjust = {});
+// May change each frame's configuration, whose container has the JOC payload first and the OAMD
+// payload second.
+using Adjustment = std::function<void(StreamConfig&, size_t frame)>;
+
+// The frames of a scene one after the other, for a bed that may come in parts; only the objects'
+// paths and bands are read.
+class ObjectStreamWriter {
+public:
+    explicit ObjectStreamWriter(const ObjectScene& scene) : scene_(scene) {}
+
+    // The next frame, from `position` on in `bed`.
+    Frame write(const Channels& bed, size_t position, const Adjustment& adjust = {});
+
+private:
+    const ObjectScene& scene_;
+    StreamWriter writer_{{}};
+    size_t frames_written_ = 0;
+};
+
+Frames write_object_stream(const ObjectScene& scene, const Adjustment& adjust = {});
 
 // An integrated loudness of -24 LKFS.
 EmdfPayload loudness_payload();

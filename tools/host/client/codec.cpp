@@ -19,10 +19,14 @@ void* loaded(void* result)
     return result;
 }
 
+// The library of the build tree or installed tree that the program belongs to: in lib/ beside it,
+// else where its run path leads.
 void* openLibrary()
 {
     const auto program = std::filesystem::read_symlink("/proc/self/exe");
-    return loaded(dlopen((program.parent_path() / "../lib/libzepdec.so").c_str(), RTLD_NOW));
+    const auto beside = program.parent_path() / "../lib" / ZEPDEC_LIBRARY;
+    void* library = dlopen(beside.c_str(), RTLD_NOW);
+    return library != nullptr ? library : loaded(dlopen(ZEPDEC_LIBRARY, RTLD_NOW));
 }
 
 template <class Function>
