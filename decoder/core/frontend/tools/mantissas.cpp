@@ -134,45 +134,62 @@ constexpr auto kNextPhasesOfPairs =
         });
     });
 
-using Phases = std::array<uint8_t, kBlockBins>;
+// For each bin, the entry of kSteps for its phase and bap.
+using StepIndices = std::array<uint16_t, kBlockBins>;
 
-// The phase that each bin finds; gives the one after the last.
-uint32_t find_phases(BinRange bins, const uint8_t* baps, uint32_t phase, Phases& phases)
+uint16_t step_index(uint32_t phase, int bap)
+{
+    return static_cast<uint16_t>(phase * kBapCount + bap);
+}
+
+// Gives the phase after the last bin.
+uint32_t find_steps(BinRange bins, const uint8_t* baps, uint32_t phase, StepIndices& steps)
 {
     int bin = bins.start;
     for (; bin + 1 < bins.end; bin += 2) {
-        phases[bin] = static_cast<uint8_t>(phase);
-        phases[bin + 1] = kNextPhases[baps[bin]][phase];
+        steps[bin] = step_index(phase, baps[bin]);
+        steps[bin + 1] = step_index(kNextPhases[baps[bin]][phase], baps[bin + 1]);
         phase = kNextPhasesOfPairs[baps[bin] * kBapCount + baps[bin + 1]][phase];
     }
     if (bin < bins.end) {
-        phases[bin] = static_cast<uint8_t>(phase);
+        steps[bin] = step_index(phase, baps[bin]);
         phase = kNextPhases[baps[bin]][phase];
     }
     return phase;
 }
 
-// The phases come first, so that the bins wait for each other only through the bit position and
+// The steps come first, so that the bins wait for each other only through the bit position and
 // the windows. Those stay in a register: with windows in memory, the processor would mispredict
-// which store each load waits for.
+// which store each load waits for. Most channels lie wholly inside their frame and need no check
+// of the bounds at every bin.
 void read_mantissas(BinRange bins, const uint8_t* baps, MantissaGroups& groups, bs_cursor& cursor,
                     int16_t* mantissas)
 {
-    Phases phases;
-    const uint32_t end_phase = find_phases(bins, baps, groups.phase, phases);
-    bs_cursor stream = cursor;
-    uint64_t windows = groups.windows;
-    for (int bin = bins.start; bin < bins.end; ++bin) {
-        const MantissaStep& step = kSteps[phases[bin] * kBapCount + baps[bin]];
-        windows = (windows & ~(kWindowMask << step.new_window_shift)) |
-                  uint64_t{stream.peek_word()} << step.new_window_shift;
-        stream.position += step.bits;
-        const auto window = static_cast<uint32_t>(windows >> step.code_window_shift & kWindowMask);
-        mantissas[bin] = static_cast<int16_t>(
-            kLevels[step.level_row + (window >> step.code_shift)] + (window & step.fraction_mask));
+    StepIndices steps;
+    const uint32_t end_phase = find_steps(bins, baps, groups.phase, steps);
+    const auto read = [&]<bool kIsInside>() {
+        bs_cursor stream = cursor;
+        uint64_t windows = groups.windows;
+        for (int bin = bins.start; bin < bins.end; ++bin) {
+            const MantissaStep& step = kSteps[steps[bin]];
+            const uint32_t fresh = kIsInside ? stream.peek_inside() : stream.peek_word();
+            windows = (windows & ~(kWindowMask << step.new_window_shift)) |
+                      uint64_t{fresh} << step.new_window_shift;
+            stream.position += step.bits;
+            const auto window =
+                static_cast<uint32_t>(windows >> step.code_window_shift & kWindowMask);
+            mantissas[bin] =
+                static_cast<int16_t>(kLevels[step.level_row + (window >> step.code_shift)] +
+                                     (window & step.fraction_mask));
+        }
+        groups = {end_phase, windows};
+        cursor = stream;
+    };
+    if (cursor.holds((bins.end - bins.start) * kWordBits)) {
+        read.operator()<true>();
+    } else {
+        read.operator()<false>();
     }
-    groups = {end_phase, windows};
-    cursor = stream;
 }
 
 void dither_unallocated_bins(BinRange bins, const uint8_t* baps, uint16_t& generator,
