@@ -26,16 +26,27 @@ struct bs_cursor {
     // The next 16 bits.
     uint32_t peek_word() const
     {
-        static_assert(std::endian::native == std::endian::little);
         const int index = position >> 4;
-        uint32_t pair;
         if (uint64_t{static_cast<uint32_t>(index)} + 1 < static_cast<uint32_t>(size)) [[likely]] {
-            std::memcpy(&pair, words + index, sizeof pair);
-            pair = std::rotl(pair, kWordBits);
-        } else {
-            pair = word_at(index) << kWordBits | word_at(index + 1);
+            return peek_inside();
         }
+        const uint32_t pair = word_at(index) << kWordBits | word_at(index + 1);
         return pair << (position & 15) >> kWordBits;
+    }
+
+    // Whether the next `bits` lie inside the words, so that peek_inside() may stand in for
+    // peek_word() until the cursor has moved past them.
+    bool holds(int bits) const
+    {
+        return position >= 0 && int64_t{position} + bits + kWordBits < int64_t{size} * kWordBits;
+    }
+
+    uint32_t peek_inside() const
+    {
+        static_assert(std::endian::native == std::endian::little);
+        uint32_t pair;
+        std::memcpy(&pair, words + (position >> 4), sizeof pair);
+        return std::rotl(pair, kWordBits) << (position & 15) >> kWordBits;
     }
 
     // 0..16 bits.

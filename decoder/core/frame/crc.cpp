@@ -1,5 +1,7 @@
 #include "decoder/core/frame/crc.h"
 
+#include <array>
+
 #include "common/const_math.h"
 #include "decoder/core/frame/format.h"
 #include "decoder/core/frame/result_codes.h"
@@ -22,10 +24,20 @@ constexpr auto shifted_bytes(int power)
 
 constexpr auto zep_omc_int_crcfwdtab = shifted_bytes(16);
 constexpr auto zep_omc_int_crcrevtab = shifted_bytes(-8);
-// Lets the forward engine take a whole word with two independent look-ups.
-constexpr auto kUpperByteTable = shifted_bytes(24);
 
-static_assert(zep_omc_int_crcfwdtab[2] == 0x800F && zep_omc_int_crcrevtab[3] == 0x8083);
+// The forward engine takes four words at a time. Each byte of them and of the remainder before
+// them, times its power of x, is one look-up, and only the remainder's two wait for the step
+// before. Entry n multiplies by x^(16 + 8n).
+constexpr int kWordsPerStep = 4;
+constexpr auto kSlices = zep::ct::table<std::array<uint16_t, 256>, 2 * kWordsPerStep>(
+    [](int slice) { return shifted_bytes(16 + 8 * slice); });
+
+// word * x^(16 * words), reduced; 1 <= words <= kWordsPerStep.
+uint32_t shifted_word(uint32_t word, int words)
+{
+    const int slice = 2 * (words - 1);
+    return kSlices[slice + 1][word >> 8] ^ kSlices[slice][word & 0xFF];
+}
 
 // The sync word belongs to neither section.
 template <class Word>
@@ -45,9 +57,12 @@ std::span<Word> last_section(std::span<Word> frame)
 uint16_t zep_omc_int_crc_calcfwd(std::span<const uint16_t> words)
 {
     uint32_t crc = 0;
-    for (const uint16_t word : words) {
-        crc = word ^ kUpperByteTable[crc >> 8] ^ zep_omc_int_crcfwdtab[crc & 0xFF];
+    size_t at = 0;
+    for (; at + kWordsPerStep <= words.size(); at += kWordsPerStep) {
+        crc = shifted_word(crc, 4) ^ shifted_word(words[at], 3) ^ shifted_word(words[at + 1], 2) ^
+              shifted_word(words[at + 2], 1) ^ words[at + 3];
     }
+    for (; at < words.size(); ++at) crc = words[at] ^ shifted_word(crc, 1);
     return static_cast<uint16_t>(crc);
 }
 

@@ -4,8 +4,10 @@
 #include <string>
 
 #include "decoder/metadata/hash/hmac.h"
+#include "decoder/metadata/hash/sha256_rounds.h"
 #include "tests/decoder/metadata/fixtures.h"
 #include "tests/support/reference_hmac.h"
+#include "tests/support/signals.h"
 
 namespace omc {
 namespace {
@@ -37,6 +39,48 @@ Bytes hmac_in_pieces(const Bytes& key, std::span<const uint8_t> message, size_t 
     }
     finish(context);
     return finish(context);
+}
+
+std::string sha256_hex(const std::string& text, size_t repeats = 1)
+{
+    sha256_ctx context;
+    zep_omc_int_sha256_init(context);
+    const std::span bytes(reinterpret_cast<const uint8_t*>(text.data()), text.size());
+    for (size_t i = 0; i < repeats; ++i) zep_omc_int_sha256_do_hash(context, bytes);
+    Sha256Digest digest;
+    EXPECT_EQ(zep_omc_int_sha256_get_digest(context, digest), HashResult::ok);
+    return hex({digest.begin(), digest.end()});
+}
+
+// FIPS 180-4's examples, one of which spans two blocks, and a million bytes that come in pieces
+// of whole blocks.
+TEST(Sha256, GivesTheDigestsOfTheStandardsExamples)
+{
+    EXPECT_EQ(sha256_hex("abc"),
+              "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
+    EXPECT_EQ(sha256_hex("abcdbcdecdefdefgefghfghighijhijkijkljklmklmnlmnomnopnopq"),
+              "248d6a61d20638b8e5c026930c3e6039a33ce45964ff2167f6ecedd419db06c1");
+    EXPECT_EQ(sha256_hex(std::string(1000, 'a'), 1000),
+              "cdc76e5c9914fb9281a1c7e284d73e67f1809a48a497200e046d39ccc7112cd0");
+}
+
+// Where the processor has SHA instructions, they and the portable rounds agree on random chains
+// and runs of blocks.
+TEST(Sha256, InstructionsAndPortableRoundsAgree)
+{
+    test::Random random(5);
+    Bytes blocks(5 * kSha256BlockBytes);
+    for (uint8_t& byte : blocks) byte = static_cast<uint8_t>(random.next());
+    for (size_t count = 1; count <= 5; ++count) {
+        Sha256Chain portable;
+        for (uint32_t& word : portable) word = random.next();
+        Sha256Chain accelerated = portable;
+        sha256_compress_portably(portable, blocks.data(), count);
+        if (!sha256_compress_with_instructions(accelerated, blocks.data(), count)) {
+            GTEST_SKIP() << "no SHA instructions";
+        }
+        EXPECT_EQ(accelerated, portable) << count;
+    }
 }
 
 TEST(Hmac, GivesTheDigestsOfRfc4231InAnySplit)

@@ -106,8 +106,8 @@ struct expd_pkexp {
 // The mantissa groups of baps 1, 2 and 4 that are partly used. A group runs on into the next
 // channel of its block.
 struct MantissaGroups {
-    uint32_t phase = 0;                 // how many members of each group are used
-    std::array<uint32_t, 4> windows{};  // each group's bits, then a spare for ungrouped mantissas
+    uint32_t phase = 0;    // how many members of each group are used
+    uint64_t windows = 0;  // 16 bits for each group's code, then a spare for ungrouped mantissas
 };
 
 // How the bins without bits are filled.

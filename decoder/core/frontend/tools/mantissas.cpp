@@ -72,14 +72,15 @@ struct MantissaStep {
     uint16_t level_row;
     uint16_t fraction_mask;
     uint8_t code_shift;
-    uint8_t bits;         // taken from the stream: none for the later members of a group
-    uint8_t new_window;   // the entry of MantissaGroups::windows that gets the stream's next bits
-    uint8_t code_window;  // the entry that holds this mantissa's code
+    uint8_t bits;               // taken from the stream: none for the later members of a group
+    uint8_t new_window_shift;   // of the window in MantissaGroups::windows that gets the next bits
+    uint8_t code_window_shift;  // of the window that holds this mantissa's code
 };
 
 // A phase counts the used members of the three groups as a mixed-radix number.
 constexpr int kPhases = 3 * 3 * 2;
 constexpr int kSpareWindow = kGroupedBaps.size();
+constexpr uint64_t kWindowMask = 0xFFFF;
 
 // Where a mantissa stands in its group, and the phase that it leaves behind.
 struct GroupPlace {
@@ -107,41 +108,88 @@ constexpr MantissaStep make_step(int phase, int bap)
     const int code_bits = zep_omc_int_qntztab[bap];
     const auto [window, member, next_phase] = place_of(phase, bap);
     const bool is_symmetric = bap < kFirstAsymmetricBap;
-    return {.level_row = static_cast<uint16_t>(is_symmetric ? level_row(bap, member) : 0),
-            .fraction_mask = zep_omc_int_gbl_msktab[is_symmetric ? 0 : code_bits],
-            .code_shift = static_cast<uint8_t>(kWordBits - (is_symmetric ? code_bits : 0)),
-            .bits = static_cast<uint8_t>(member == 0 ? code_bits : 0),
-            .new_window = static_cast<uint8_t>(member == 0 ? window : kSpareWindow),
-            .code_window = static_cast<uint8_t>(window)};
+    return {
+        .level_row = static_cast<uint16_t>(is_symmetric ? level_row(bap, member) : 0),
+        .fraction_mask = zep_omc_int_gbl_msktab[is_symmetric ? 0 : code_bits],
+        .code_shift = static_cast<uint8_t>(kWordBits - (is_symmetric ? code_bits : 0)),
+        .bits = static_cast<uint8_t>(member == 0 ? code_bits : 0),
+        .new_window_shift = static_cast<uint8_t>(kWordBits * (member == 0 ? window : kSpareWindow)),
+        .code_window_shift = static_cast<uint8_t>(kWordBits * window)};
 }
 
 constexpr auto kSteps = zep::ct::table<MantissaStep, kPhases * kBapCount>(
     [](int index) { return make_step(index / kBapCount, index % kBapCount); });
 
-// Each bin waits for the phase of the one before. A table of bytes makes that wait a single load.
+// Each bin's phase follows from the phase of the one before. Tables of bytes make that wait a
+// single load, and the one for pairs of bins lets a pair wait only once.
 constexpr auto kNextPhases = zep::ct::table<std::array<uint8_t, kPhases>, kBapCount>([](int bap) {
     return zep::ct::table<uint8_t, kPhases>(
         [bap](int phase) { return place_of(phase, bap).next_phase; });
 });
 
-// Works on copies, which the compiler can keep in registers.
+constexpr auto kNextPhasesOfPairs =
+    zep::ct::table<std::array<uint8_t, kPhases>, kBapCount * kBapCount>([](int pair) {
+        return zep::ct::table<uint8_t, kPhases>([pair](int phase) {
+            return kNextPhases[pair % kBapCount][kNextPhases[pair / kBapCount][phase]];
+        });
+    });
+
+// For each bin, the entry of kSteps for its phase and bap.
+using StepIndices = std::array<uint16_t, kBlockBins>;
+
+uint16_t step_index(uint32_t phase, int bap)
+{
+    return static_cast<uint16_t>(phase * kBapCount + bap);
+}
+
+// Gives the phase after the last bin.
+uint32_t find_steps(BinRange bins, const uint8_t* baps, uint32_t phase, StepIndices& steps)
+{
+    int bin = bins.start;
+    for (; bin + 1 < bins.end; bin += 2) {
+        steps[bin] = step_index(phase, baps[bin]);
+        steps[bin + 1] = step_index(kNextPhases[baps[bin]][phase], baps[bin + 1]);
+        phase = kNextPhasesOfPairs[baps[bin] * kBapCount + baps[bin + 1]][phase];
+    }
+    if (bin < bins.end) {
+        steps[bin] = step_index(phase, baps[bin]);
+        phase = kNextPhases[baps[bin]][phase];
+    }
+    return phase;
+}
+
+// The steps come first, so that the bins wait for each other only through the bit position and
+// the windows. Those stay in a register: with windows in memory, the processor would mispredict
+// which store each load waits for. Most channels lie wholly inside their frame and need no check
+// of the bounds at every bin.
 void read_mantissas(BinRange bins, const uint8_t* baps, MantissaGroups& groups, bs_cursor& cursor,
                     int16_t* mantissas)
 {
-    bs_cursor stream = cursor;
-    auto windows = groups.windows;
-    uint32_t phase = groups.phase;
-    for (int bin = bins.start; bin < bins.end; ++bin) {
-        const MantissaStep& step = kSteps[phase * kBapCount + baps[bin]];
-        phase = kNextPhases[baps[bin]][phase];
-        windows[step.new_window] = stream.peek_word();
-        stream.position += step.bits;
-        const uint32_t window = windows[step.code_window];
-        mantissas[bin] = static_cast<int16_t>(
-            kLevels[step.level_row + (window >> step.code_shift)] + (window & step.fraction_mask));
+    StepIndices steps;
+    const uint32_t end_phase = find_steps(bins, baps, groups.phase, steps);
+    const auto read = [&]<bool kIsInside>() {
+        bs_cursor stream = cursor;
+        uint64_t windows = groups.windows;
+        for (int bin = bins.start; bin < bins.end; ++bin) {
+            const MantissaStep& step = kSteps[steps[bin]];
+            const uint32_t fresh = kIsInside ? stream.peek_inside() : stream.peek_word();
+            windows = (windows & ~(kWindowMask << step.new_window_shift)) |
+                      uint64_t{fresh} << step.new_window_shift;
+            stream.position += step.bits;
+            const auto window =
+                static_cast<uint32_t>(windows >> step.code_window_shift & kWindowMask);
+            mantissas[bin] =
+                static_cast<int16_t>(kLevels[step.level_row + (window >> step.code_shift)] +
+                                     (window & step.fraction_mask));
+        }
+        groups = {end_phase, windows};
+        cursor = stream;
+    };
+    if (cursor.holds((bins.end - bins.start) * kWordBits)) {
+        read.operator()<true>();
+    } else {
+        read.operator()<false>();
     }
-    groups = {phase, windows};
-    cursor = stream;
 }
 
 void dither_unallocated_bins(BinRange bins, const uint8_t* baps, uint16_t& generator,

@@ -84,6 +84,29 @@ TEST(Crc, ProtectsBothSectionsOfEveryFrameSize)
     }
 }
 
+// The remainder by long division, one bit at a time.
+uint16_t divided_remainder(const Words& words)
+{
+    uint32_t remainder = 0;
+    for (const uint16_t word : words) {
+        for (int bit = 15; bit >= 0; --bit) {
+            remainder = remainder << 1 | (word >> bit & 1);
+            if (remainder & 0x10000) remainder ^= 0x18005;
+        }
+    }
+    return static_cast<uint16_t>(remainder);
+}
+
+TEST(Crc, ForwardRemainderIsTheLongDivisionsAtEveryLength)
+{
+    Random random(7);
+    for (int length = 0; length <= 13; ++length) {
+        Words words(length);
+        for (uint16_t& word : words) word = static_cast<uint16_t>(random.next());
+        EXPECT_EQ(zep_omc_int_crc_calcfwd(words), divided_remainder(words)) << length;
+    }
+}
+
 TEST(InstanceName, IsCutToItsLength)
 {
     InstanceName name;
