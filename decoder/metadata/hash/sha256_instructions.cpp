@@ -1,10 +1,9 @@
 // SHA-256 rounds with the SHA extensions of x86-64, which x86-64-v3 does not include and which are
-// therefore looked for when the library first hashes, or with the SHA2 instructions of AArch64
-// where the target has them.
+// therefore looked for at run time, or with the SHA2 instructions of AArch64 where the target has
+// them.
 #include "decoder/metadata/hash/sha256_rounds.h"
 
 #if defined(__x86_64__)
-#include <cpuid.h>
 #include <immintrin.h>
 #define ZEP_SHA_TARGET __attribute__((target("sha,sse4.1")))
 #elif defined(__aarch64__) && defined(__ARM_FEATURE_SHA2)
@@ -22,11 +21,16 @@ constexpr size_t kGroups = kSha256Rounds / 4;  // each of four rounds and four s
 
 #if defined(__x86_64__)
 
+// The compiler's run time reads the processor's features once, as the library loads, so that asking
+// costs a load; the library itself keeps no state for it. Compilers whose query does not know the
+// SHA extensions use the portable rounds.
 bool has_sha_extensions()
 {
-    unsigned eax, ebx, ecx, edx;
-    if (!__get_cpuid(1, &eax, &ebx, &ecx, &edx) || (ecx & bit_SSE4_1) == 0) return false;
-    return __get_cpuid_count(7, 0, &eax, &ebx, &ecx, &edx) && (ebx & bit_SHA) != 0;
+#if defined(__clang__)
+    return false;
+#else
+    return __builtin_cpu_supports("sha") && __builtin_cpu_supports("sse4.1");
+#endif
 }
 
 // The instructions keep the working variables as {a, b, e, f} and {c, d, g, h}, the first of each
@@ -177,8 +181,7 @@ void compress(Sha256Chain&, const uint8_t*, size_t) {}
 
 bool sha256_compress_with_instructions(Sha256Chain& chain, const uint8_t* blocks, size_t count)
 {
-    static const bool kHasInstructions = has_sha_extensions();
-    if (!kHasInstructions) return false;
+    if (!has_sha_extensions()) return false;
     compress(chain, blocks, count);
     return true;
 }
