@@ -43,7 +43,7 @@ bool is_swapped(const FrameBuffer& buffer)
 }
 
 // False for anything but the sync word and a supported header.
-bool peek_frame_size(const HeaderBytes& bytes, int& frame_words)
+bool peek_frame_size(const HeaderBytes& bytes, int& frame_words, int* bsid = nullptr)
 {
     std::array<uint16_t, kHeaderWords> header;
     std::memcpy(header.data(), bytes.data(), kHeaderBytes);
@@ -55,7 +55,9 @@ bool peek_frame_size(const HeaderBytes& bytes, int& frame_words)
     bs_cursor cursor;
     zep_omc_int_bsod_init(header, 0, cursor);
     bsi_info fields;
-    return zep_omc_int_bsid_getfrmsize(cursor, fields, frame_words) == kOk;
+    const bool is_supported = zep_omc_int_bsid_getfrmsize(cursor, fields, frame_words) == kOk;
+    if (bsid != nullptr) *bsid = fields.bsid;
+    return is_supported;
 }
 
 HeaderBytes header_of(const FrameBuffer& buffer)
@@ -92,14 +94,38 @@ struct Arrived {
     }
 };
 
-// The first place after the start where a frame with a supported header could begin, or 0.
-int find_inner_frame(const Arrived& frame, int end)
+bool is_sync_word(uint8_t first, uint8_t second)
 {
-    for (int at = 1; at + kHeaderBytes <= end; ++at) {
+    const auto word = static_cast<uint16_t>(second << 8 | first);
+    return word == kSyncWord || word == kSwappedSyncWord;
+}
+
+// Whether a frame of this syntax and size has been in the grid, as a frame of the stream would.
+bool is_like_a_known_frame(const tsid_ctx& tsid, int bsid, int frame_words)
+{
+    return std::ranges::any_of(tsid.grid, [&](const ProgramRow& row) {
+        return std::ranges::any_of(row, [&](const omc_frame_desc& slot) {
+            return slot.header[kFormatBsid] == bsid &&
+                   std::abs(slot.header[kFormatFrameWords] - frame_words) <= 1;
+        });
+    });
+}
+
+// The first place after the start where a frame of the stream could begin, or 0. A header that
+// reaches beyond `end` is checked once the input has brought it.
+int find_inner_frame(const tsid_ctx& tsid, const Arrived& frame, int end)
+{
+    for (int at = 1; at + 2 <= end; ++at) {
+        if (!is_sync_word(frame[at], frame[at + 1])) continue;
+        if (at + kHeaderBytes > end) return at;
         HeaderBytes header;
         for (int i = 0; i < kHeaderBytes; ++i) header[i] = frame[at + i];
         int frame_words = 0;
-        if (peek_frame_size(header, frame_words) && frame_words >= kHeaderWords) return at;
+        int bsid = 0;
+        if (peek_frame_size(header, frame_words, &bsid) && frame_words >= kHeaderWords &&
+            is_like_a_known_frame(tsid, bsid, frame_words)) {
+            return at;
+        }
     }
     return 0;
 }
@@ -145,19 +171,23 @@ bool place_damaged_frame(const tsid_ctx& tsid, omc_frame_desc& frame)
            zep_omc_int_tsh_recordframe(trial, strmtyp, substreamid) == HistoryResult::ok;
 }
 
-// Junk can hold a sync word and a header. What it claims then is no frame: it has none of the
-// format that the stream has in that place.
+// Junk can hold a sync word and a header. What it claims then is no frame: it has little of the
+// format that the stream has in that place, while a frame whose header took a hit differs in one
+// value at most.
 bool has_format_of_its_place(const tsid_ctx& tsid, const omc_frame_desc& frame)
 {
     const int strmtyp = frame.header[kFormatStrmtyp];
     const int substreamid = frame.header[kFormatSubstreamid];
     const int program = strmtyp == kIndependentStream ? substreamid : tsid.cur_program;
     const omc_frame_desc& last = tsid.grid[program][slot_of_substream(strmtyp, substreamid)];
-    const auto agree = [&](FormatValue value) { return frame.header[value] == last.header[value]; };
+    const auto differs = [&](FormatValue value) {
+        return int{frame.header[value] != last.header[value]};
+    };
     // An AC-3 frame at 44.1 kHz may be a word longer than the one before.
     const int size_step = std::abs(frame.header[kFormatFrameWords] - last.header[kFormatFrameWords]);
-    return agree(kFormatBsid) && agree(kFormatSampleRate) && agree(kFormatNumblks) &&
-           agree(kFormatAcmod) && size_step <= 1;
+    const int differences = differs(kFormatBsid) + differs(kFormatSampleRate) +
+                            differs(kFormatNumblks) + differs(kFormatAcmod) + int{size_step > 1};
+    return differences <= 1;
 }
 
 // A frame that failed its CRC costs that frame only. Where a sound frame may begin inside the
@@ -195,7 +225,7 @@ Checked check_and_register(tsid_ctx& tsid, omc_frame_desc& frame)
                                                           kParamFormat, frame.header, frame.state);
     if (frame.reader->status == kCrc1Failed) {
         if (outer_tail > 0) return {ZEPI_OMC_OK, outer_tail};
-        const int inner_frame = find_inner_frame(arrived, buffer.fill);
+        const int inner_frame = find_inner_frame(tsid, arrived, buffer.fill);
         register_damaged_frame(tsid, frame, swapped, inner_frame);
         if (inner_frame > 0) tsid.damaged_tail = buffer.fill - inner_frame;
         return {ZEPI_OMC_OK, inner_frame};
@@ -228,13 +258,19 @@ int32_t register_gathered_frame(tsid_ctx& tsid)
     return checked.result;
 }
 
-// Bytes carried over from a damaged frame stay behind it.
-void drop_header(tsid_ctx& tsid)
+// Without a supported header where a damaged frame had a sync word, the input goes on after the
+// damaged frame. False while the header is incomplete.
+bool check_inner_header(tsid_ctx& tsid, ByteSpan& bytes)
 {
     FrameBuffer& buffer = *tsid.partial;
-    if (buffer.fill <= kHeaderBytes) return drop_partial_frame(tsid);
-    buffer.fill -= kHeaderBytes;
-    std::memmove(buffer.bytes(), buffer.bytes() + kHeaderBytes, buffer.fill);
+    if (tsid.damaged_tail == 0) return true;
+    if (!fill_to(buffer, kHeaderBytes, bytes)) return false;
+    int frame_words = 0;
+    if (peek_frame_size(header_of(buffer), frame_words) && frame_words >= kHeaderWords) return true;
+    buffer.fill -= tsid.damaged_tail;
+    std::memmove(buffer.bytes(), buffer.bytes() + tsid.damaged_tail, buffer.fill);
+    tsid.damaged_tail = 0;
+    return true;
 }
 
 bool start_partial_frame(tsid_ctx& tsid, tsid_ctx& main_input)
@@ -256,10 +292,12 @@ int32_t collect_frames(tsid_ctx& tsid, tsid_ctx& main_input, ByteSpan& bytes)
     while (!bytes.empty() && tsid.state == SliceState::collecting) {
         if (tsid.partial == nullptr && !start_partial_frame(tsid, main_input))
             return ZEPI_OMC_ERR_UNAVAILABLE;
+        if (!check_inner_header(tsid, bytes)) break;
         const Gathered gathered = gather_frame(*tsid.partial, bytes);
         if (gathered == Gathered::needs_input) break;
+        // Its six bytes may hold the start of the next frame.
         if (gathered == Gathered::unsupported_header) {
-            drop_header(tsid);
+            drop_first_byte(*tsid.partial);
             return ZEPI_OMC_ERR_BAD_FRAME;
         }
         last_frame = register_gathered_frame(tsid);
