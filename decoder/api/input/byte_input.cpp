@@ -184,7 +184,8 @@ bool has_format_of_its_place(const tsid_ctx& tsid, const omc_frame_desc& frame)
         return int{frame.header[value] != last.header[value]};
     };
     // An AC-3 frame at 44.1 kHz may be a word longer than the one before.
-    const int size_step = std::abs(frame.header[kFormatFrameWords] - last.header[kFormatFrameWords]);
+    const int size_step =
+        std::abs(frame.header[kFormatFrameWords] - last.header[kFormatFrameWords]);
     const int differences = differs(kFormatBsid) + differs(kFormatSampleRate) +
                             differs(kFormatNumblks) + differs(kFormatAcmod) + int{size_step > 1};
     return differences <= 1;
@@ -196,7 +197,10 @@ bool has_format_of_its_place(const tsid_ctx& tsid, const omc_frame_desc& frame)
 void register_damaged_frame(tsid_ctx& tsid, omc_frame_desc& frame, bool swapped, int inner_frame)
 {
     if (!place_damaged_frame(tsid, frame)) return;
-    if (inner_frame > 0 && !has_format_of_its_place(tsid, frame)) return;
+    // A sync word within the header: junk that ran into the next frame.
+    const bool is_junk =
+        inner_frame > 0 && (inner_frame < kHeaderBytes || !has_format_of_its_place(tsid, frame));
+    if (is_junk) return;
     frame.state = kCrc1Failed;
     zep_omc_int_tsid_registerframe(tsid, frame, swapped);
 }
@@ -289,16 +293,20 @@ int32_t collect_frames(tsid_ctx& tsid, tsid_ctx& main_input, ByteSpan& bytes)
     const omc_frame_desc& reference = main_input.first_frame();
     int32_t last_frame = ZEPI_OMC_OK;
     bool has_warned = false;
+    const size_t given = bytes.size();
     while (!bytes.empty() && tsid.state == SliceState::collecting) {
         if (tsid.partial == nullptr && !start_partial_frame(tsid, main_input))
             return ZEPI_OMC_ERR_UNAVAILABLE;
         if (!check_inner_header(tsid, bytes)) break;
         const Gathered gathered = gather_frame(*tsid.partial, bytes);
         if (gathered == Gathered::needs_input) break;
-        // Its six bytes may hold the start of the next frame.
+        // Its six bytes may hold the start of the next frame. A call that returned before it
+        // took a byte would stall the caller, so one on bytes carried over goes on.
         if (gathered == Gathered::unsupported_header) {
             drop_first_byte(*tsid.partial);
-            return ZEPI_OMC_ERR_BAD_FRAME;
+            if (bytes.size() < given) return ZEPI_OMC_ERR_BAD_FRAME;
+            last_frame = ZEPI_OMC_ERR_BAD_FRAME;
+            continue;
         }
         last_frame = register_gathered_frame(tsid);
         has_warned |= last_frame == ZEPI_OMC_WARN_HEADER;

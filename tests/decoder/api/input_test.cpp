@@ -81,20 +81,19 @@ TEST(Framing, AFrameWhoseMixingDataOverrunTheirLengthPlaysWithAWarning)
     EXPECT_TRUE(warned.pcm == sound.pcm);
 }
 
-TEST(Framing, WaitsWithoutLosingBytesWhileAllFrameBuffersAreInUse)
+TEST(Framing, TheSecondInputIsRefusedWithoutDualInputAndTakesNoFrameBuffer)
 {
     const Bytes stream = joined(tone_frames({}, 3));
     Decoder decoder(with_outputs({6}));
-    std::span<const uint8_t> stray = std::span(stream).first(100);
-    decoder.feed(stray, 1);
-
-    int32_t consumed = 0;
-    int32_t complete = 0;
+    int32_t consumed = -1;
+    int32_t complete = -1;
     EXPECT_EQ(zepi_omc_addbytes(decoder.instance(), stream.data(),
-                                static_cast<int32_t>(stream.size()), 0, &consumed, &complete),
+                                static_cast<int32_t>(stream.size()), 1, &consumed, &complete),
               ZEPI_OMC_ERR_UNAVAILABLE);
-    zepi_omc_timeslicecomplete(decoder.instance(), 1);
-    decoder.play_to_end(std::span(stream).subspan(consumed));
+    EXPECT_EQ(consumed, 0);
+    EXPECT_EQ(complete, 0);
+    decoder.play_to_end(stream);
+    EXPECT_EQ(decoder.input_results, Results{});
     EXPECT_EQ(decoder.slices.size(), 3u);
 }
 
@@ -181,18 +180,109 @@ TEST(Recovery, AnInvalidSliceIsDroppedAndTheNextOnesPlay)
     const Frames rear = tone_frames(dependent_stream(0x1A00, 6), 7, 6);
     Frames repeated = rear;
     repeated[2].bytes = joined({rear[2], rear[2]});
-    // Before a whole slice has gone by, nothing says where a damaged frame belongs.
-    Frames unplaceable = rear;
-    flip_bit(unplaceable[0], kPayloadBit);
+    Decoder decoder(with_outputs({8}));
+    decoder.play_to_end(interleaved({core, repeated}));
+    EXPECT_EQ(decoder.input_results, Results{ZEPI_OMC_ERR_INVALID_SLICE});
+    ASSERT_EQ(decoder.slices.size(), 7u);
+    EXPECT_EQ(decoder.slices[2].status[0], ZEPI_OMC_ERR_INVALID_SLICE);
+    EXPECT_EQ(decoder.slices[2].written[0], 0u);
+    EXPECT_EQ(tones_of(decoder.pcm[0]), (std::vector{0, 2, 1, 5, 6, 7, 8, 9}));
+}
 
-    for (const auto& [dependent, invalid] : {std::pair(repeated, 2), std::pair(unplaceable, 0)}) {
-        Decoder decoder(with_outputs({8}));
-        decoder.play_to_end(interleaved({core, dependent}));
-        EXPECT_EQ(decoder.input_results, Results{ZEPI_OMC_ERR_INVALID_SLICE});
-        ASSERT_EQ(decoder.slices.size(), 7u);
-        EXPECT_EQ(decoder.slices[invalid].status[0], ZEPI_OMC_ERR_INVALID_SLICE);
-        EXPECT_EQ(decoder.slices[invalid].written[0], 0u);
-        EXPECT_EQ(tones_of(decoder.pcm[0]), (std::vector{0, 2, 1, 5, 6, 7, 8, 9}));
+TEST(Recovery, ADamagedFrameCostsOnlyItselfBeforeTheHistoryKnowsTheStream)
+{
+    const Frames core = tone_frames(kStream5_1, 7);
+    const Frames rear = tone_frames(dependent_stream(0x1A00, 6), 7, 6);
+    // Before a whole slice has gone by, the history cannot place a damaged frame; the good frames
+    // of its slice still play.
+    Frames damaged = rear;
+    flip_bit(damaged[0], kPayloadBit);
+    Decoder decoder(with_outputs({8}));
+    decoder.play_to_end(interleaved({core, damaged}));
+    EXPECT_EQ(decoder.input_results, Results{});
+    ASSERT_EQ(decoder.slices.size(), 7u);
+    EXPECT_EQ(decoder.slices[0].status[0], ZEPI_OMC_OK);
+    EXPECT_EQ(tones_of(decoder.pcm[0])[0], 0);
+}
+
+// Per slice of output 0: how many differ from the clean decode, and the lowest level against it.
+struct SliceComparison {
+    int differing = 0;
+    double lowest_db = 0;
+};
+
+SliceComparison compare_slices(const Decoder& clean, const Decoder& damaged)
+{
+    SliceComparison result;
+    for (size_t start = 0; start < clean.pcm[0][0].size(); start += kSliceLength) {
+        bool differs = false;
+        double clean_power = 0;
+        double damaged_power = 0;
+        for (size_t channel = 0; channel < clean.pcm[0].size(); ++channel) {
+            const Samples a = Samples(clean.pcm[0][channel]).subspan(start, kSliceLength);
+            const Samples b = Samples(damaged.pcm[0][channel]).subspan(start, kSliceLength);
+            differs |= !std::ranges::equal(a, b);
+            clean_power += rms(a) * rms(a);
+            damaged_power += rms(b) * rms(b);
+        }
+        result.differing += differs;
+        if (clean_power > 1e-8) {
+            result.lowest_db =
+                std::min(result.lowest_db, 10 * std::log10((damaged_power + 1e-12) / clean_power));
+        }
+    }
+    return result;
+}
+
+Bytes junk(Random& random, bool has_sync_word)
+{
+    Bytes bytes(40);
+    for (uint8_t& byte : bytes) byte = static_cast<uint8_t>(random.next());
+    if (has_sync_word) {
+        const auto at = static_cast<size_t>(random.between(0, 38));
+        bytes[at] = 0x0B;
+        bytes[at + 1] = 0x77;
+    }
+    return bytes;
+}
+
+TEST(Recovery, DamageCostsTheDamagedFrameOnlyAndKeepsTheTimeline)
+{
+    enum class Damage { every_second_from_the_start, cut_short, junk_with_sync_word, junk };
+    const StreamConfig streams[]{kStream5_1, {.acmod = 2, .kbps = 384}, {.syntax = Syntax::ac3}};
+    for (const StreamConfig& config : streams) {
+        const Frames frames = tone_frames(config, 40);
+        Decoder clean(with_outputs({6}));
+        clean.play_to_end(joined(frames));
+        for (const Damage damage : {Damage::every_second_from_the_start, Damage::cut_short,
+                                    Damage::junk_with_sync_word, Damage::junk}) {
+            SCOPED_TRACE(testing::Message()
+                         << static_cast<int>(damage) << ", acmod " << config.acmod);
+            Random random(17);
+            Bytes stream;
+            for (size_t i = 0; i < frames.size(); ++i) {
+                Bytes frame = frames[i].bytes;
+                if (damage == Damage::every_second_from_the_start && i % 2 == 1)
+                    frame.back() ^= 0xFF;
+                if (damage == Damage::cut_short && i == 20) frame.resize(frame.size() / 2);
+                stream.insert(stream.end(), frame.begin(), frame.end());
+                if (damage == Damage::junk_with_sync_word || damage == Damage::junk) {
+                    Bytes bytes = junk(random, damage == Damage::junk_with_sync_word);
+                    // Junk without a sync word has none, also where it meets a frame.
+                    if (damage == Damage::junk) std::ranges::replace(bytes, 0x77, 0x76);
+                    stream.insert(stream.end(), bytes.begin(), bytes.end());
+                }
+            }
+            Decoder damaged(with_outputs({6}));
+            damaged.play_to_end(stream);
+            ASSERT_EQ(damaged.pcm[0][0].size(), clean.pcm[0][0].size());
+            const SliceComparison comparison = compare_slices(clean, damaged);
+            if (damage == Damage::every_second_from_the_start) {
+                EXPECT_GT(comparison.lowest_db, -6);
+            } else {
+                EXPECT_LE(comparison.differing, damage == Damage::cut_short ? 2 : 0);
+            }
+        }
     }
 }
 
