@@ -145,7 +145,10 @@ struct Carried {
 void start_with(tsid_ctx& tsid, const Carried& carried)
 {
     tsid.partial = zep_omc_int_mem_alloc(tsid.pools->buffers);
-    if (tsid.partial == nullptr) return;
+    if (tsid.partial == nullptr) {
+        tsid.damaged_tail = 0;
+        return;
+    }
     std::memcpy(tsid.partial->bytes(), carried.bytes.data(), carried.count);
     tsid.partial->fill = carried.count;
 }
