@@ -299,13 +299,19 @@ TEST(Recovery, DamageCostsTheDamagedFrameOnlyAndKeepsTheTimeline)
                 stream.insert(stream.end(), frame.begin(), frame.end());
                 if (damage == Damage::junk_with_sync_word || damage == Damage::junk) {
                     Bytes bytes = junk(random, damage == Damage::junk_with_sync_word);
-                    // Junk without a sync word has none, also where it meets a frame.
-                    if (damage == Damage::junk) std::ranges::replace(bytes, 0x77, 0x76);
+                    // Without a sync word of its own, it ends in half of one that reads with the
+                    // next frame's first byte.
+                    if (damage == Damage::junk) {
+                        std::ranges::replace(bytes, 0x0B, 0x0C);
+                        std::ranges::replace(bytes, 0x77, 0x76);
+                        bytes.back() = 0x77;
+                    }
                     stream.insert(stream.end(), bytes.begin(), bytes.end());
                 }
             }
             Decoder damaged(with_outputs({6}));
             damaged.play_to_end(stream);
+            ASSERT_EQ(damaged.pcm[0].size(), clean.pcm[0].size());
             ASSERT_EQ(damaged.pcm[0][0].size(), clean.pcm[0][0].size());
             const SliceComparison comparison = compare_slices(clean, damaged);
             if (damage == Damage::every_second_from_the_start) {
