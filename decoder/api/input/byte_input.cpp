@@ -239,7 +239,12 @@ Checked check_and_register(tsid_ctx& tsid, omc_frame_desc& frame)
     }
     if (result != kFmiOk && result != kFmiWarning) return {ZEPI_OMC_OK, outer_tail};
     zep_omc_int_tsid_registerframe(tsid, frame, swapped);
-    return {result == kFmiWarning ? ZEPI_OMC_WARN_HEADER : ZEPI_OMC_OK};
+    // An AC-3 frame cut short behind its first section plays that, and the next frame may begin
+    // inside what it claimed.
+    const int inner_frame =
+        frame.reader->status == kCrc2Failed ? find_inner_frame(tsid, arrived, buffer.fill) : 0;
+    if (inner_frame > 0) tsid.damaged_tail = buffer.fill - inner_frame;
+    return {result == kFmiWarning ? ZEPI_OMC_WARN_HEADER : ZEPI_OMC_OK, inner_frame};
 }
 
 // On every path the input lets go of both pool items; a slot that wants them has its own

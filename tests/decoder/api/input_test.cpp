@@ -279,14 +279,21 @@ Bytes junk(Random& random, bool has_sync_word)
 
 TEST(Recovery, DamageCostsTheDamagedFrameOnlyAndKeepsTheTimeline)
 {
-    enum class Damage { every_second_from_the_start, cut_short, junk_with_sync_word, junk };
+    // An AC-3 frame cut late keeps its first section, which passes its CRC.
+    enum class Damage {
+        every_second_from_the_start,
+        cut_short,
+        cut_late,
+        junk_with_sync_word,
+        junk
+    };
     const StreamConfig streams[]{kStream5_1, {.acmod = 2, .kbps = 384}, {.syntax = Syntax::ac3}};
     for (const StreamConfig& config : streams) {
         const Frames frames = tone_frames(config, 40);
         Decoder clean(with_outputs({6}));
         clean.play_to_end(joined(frames));
         for (const Damage damage : {Damage::every_second_from_the_start, Damage::cut_short,
-                                    Damage::junk_with_sync_word, Damage::junk}) {
+                                    Damage::cut_late, Damage::junk_with_sync_word, Damage::junk}) {
             SCOPED_TRACE(testing::Message()
                          << static_cast<int>(damage) << ", acmod " << config.acmod);
             Random random(17);
@@ -296,6 +303,7 @@ TEST(Recovery, DamageCostsTheDamagedFrameOnlyAndKeepsTheTimeline)
                 if (damage == Damage::every_second_from_the_start && i % 2 == 1)
                     frame.back() ^= 0xFF;
                 if (damage == Damage::cut_short && i == 20) frame.resize(frame.size() / 2);
+                if (damage == Damage::cut_late && i == 20) frame.resize(frame.size() * 9 / 10);
                 stream.insert(stream.end(), frame.begin(), frame.end());
                 if (damage == Damage::junk_with_sync_word || damage == Damage::junk) {
                     Bytes bytes = junk(random, damage == Damage::junk_with_sync_word);
@@ -317,7 +325,8 @@ TEST(Recovery, DamageCostsTheDamagedFrameOnlyAndKeepsTheTimeline)
             if (damage == Damage::every_second_from_the_start) {
                 EXPECT_GT(comparison.lowest_db, -6);
             } else {
-                EXPECT_LE(comparison.differing, damage == Damage::cut_short ? 2 : 0);
+                const bool is_cut = damage == Damage::cut_short || damage == Damage::cut_late;
+                EXPECT_LE(comparison.differing, is_cut ? 2 : 0);
             }
         }
     }
