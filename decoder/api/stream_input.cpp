@@ -11,6 +11,9 @@ int32_t zepi_omc_addbytes(omc_ctx* instance, const uint8_t* bytes, int32_t lengt
         length < 0 || !is_input(input)) {
         return ZEPI_OMC_ERR_ARGUMENT;
     }
+    *consumed = *complete = 0;
+    // Input 1 would hold frame buffers that input 0 needs, for a slice that nothing decodes.
+    if (input == 1 && instance->params.dual_input == 0) return ZEPI_OMC_ERR_UNAVAILABLE;
     tsid_ctx& tsid = instance->inputs[input];
     if (tsid.state != SliceState::collecting) {
         zep_omc_int_omc_loadparams(*instance);

@@ -147,6 +147,7 @@ void zep_omc_int_tsid_release(tsid_ctx& tsid)
 
 void drop_partial_frame(tsid_ctx& tsid)
 {
+    tsid.damaged_tail = 0;
     if (tsid.partial == nullptr) return;
     zep_omc_int_mem_release(tsid.pools->buffers, std::exchange(tsid.partial, nullptr));
 }

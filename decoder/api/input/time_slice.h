@@ -46,6 +46,9 @@ struct tsid_ctx {
     bool swapped_first = false;
     bool swapped_next = false;
     FrameBuffer* partial = nullptr;  // the frame that the byte input is gathering
+    // Bytes at the start of `partial` that belong to a frame which failed its CRC. The frame
+    // gathered there is taken only if it is sound; else the input goes on after them.
+    int damaged_tail = 0;
     FrameGrid grid{};
     omc_frame_desc next;  // the frame that ended this slice and begins the next
     tsh_history history;

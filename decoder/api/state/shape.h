@@ -36,10 +36,11 @@ struct InstanceShape {
         return output == 0 && has_dependent_path ? kMaxOutputChannels : kSlotCount;
     }
 
-    // A frame for each front end, and the first frame of the next slice for each input.
+    // A frame for each front end, the first frame of the next slice for each input, and one for
+    // the bytes that a damaged frame hands on to the frame found inside it.
     int frame_slots() const
     {
-        return 2 + has_dependent_path + 2 * has_associated() + has_metadata_slot;
+        return 3 + has_dependent_path + 2 * has_associated() + has_metadata_slot;
     }
 
     // The process mode after open.

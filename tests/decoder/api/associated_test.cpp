@@ -70,6 +70,29 @@ TEST(AssociatedProgram, AFrameThatCannotBeDecodedShowsOnItsOwnOutput)
               (std::vector{0, 0, 1010}));
 }
 
+TEST(AssociatedProgram, ASecondInputThatWasResetHasNoSliceLeftToBeInvalid)
+{
+    omc_init_params params = with_outputs({6, 6}, 1);
+    params.dual_input = 1;
+    Decoder decoder(params);
+    const Bytes main = joined(tone_frames(kStream5_1, 4));
+    std::span<const uint8_t> rest = main;
+    // Ending a stream that never began leaves an invalid slice on the second input.
+    int32_t consumed = 0;
+    int32_t complete = 0;
+    zepi_omc_addbytes(decoder.instance(), main.data(), 0, 1, &consumed, &complete);
+    zepi_omc_timeslicecomplete(decoder.instance(), 1);
+
+    // Without an associated program the second input is reset.
+    decoder.set_process(ZEPI_OMC_CTL_ASSOCIATED_ID, -1);
+    ASSERT_TRUE(decoder.feed(rest));
+    decoder.process();
+    decoder.set_process(ZEPI_OMC_CTL_ASSOCIATED_ID, 1);
+    ASSERT_TRUE(decoder.feed(rest));
+    decoder.process();
+    EXPECT_EQ(decoder.last().status[1], ZEPI_OMC_ERR_MISSING_PROGRAM);
+}
+
 TEST(AssociatedProgram, ComesFromTheSecondInputWithDualInput)
 {
     omc_init_params params = with_outputs({6, 6}, 1);
@@ -77,14 +100,14 @@ TEST(AssociatedProgram, ComesFromTheSecondInputWithDualInput)
     Decoder decoder(params);
     const Bytes main = joined(tone_frames(kStream5_1, 7));
     Frames voice = tone_frames(commentary(0), 7, kVoice);
+    // Before a whole slice has gone by, the header of a damaged frame says where it goes.
     flip_bit(voice[1], 200);
     const Bytes second = joined(voice);
     std::span<const uint8_t> inputs[]{main, second};
     while (decoder.feed(inputs[0], 0) && decoder.feed(inputs[1], 1)) decoder.process();
 
-    EXPECT_EQ(decoder.slices[0].status[1], ZEPI_OMC_ERR_INVALID_SLICE);
-    EXPECT_EQ(decoder.slices[0].frame_status[1], ZEPI_OMC_FRAME_ALL_FAILED);
-    EXPECT_EQ(peak(Samples(decoder.pcm[1][2]).first(kSliceLength)), 0);
+    EXPECT_EQ(decoder.slices[0].status[1], ZEPI_OMC_OK);
+    EXPECT_EQ(decoder.slices[1].frame_status[1], ZEPI_OMC_FRAME_FAILED);
     EXPECT_EQ(tones_of(decoder.pcm[0])[2], 1);
     EXPECT_EQ(tones_of(decoder.pcm[1])[2], kVoice);
 

@@ -88,8 +88,9 @@ bool Decoder::feed(std::span<const uint8_t>& bytes, int input)
             zepi_omc_addbytes(instance(), bytes.data(), static_cast<int32_t>(bytes.size()), input,
                               &consumed, &complete);
         if (result != ZEPI_OMC_OK) input_results.push_back(result);
-        EXPECT_GT(consumed, 0) << "stalled with " << result;
-        bytes = bytes.subspan(consumed > 0 ? consumed : bytes.size());
+        // Bytes that a damaged frame carried over may complete a slice by themselves.
+        EXPECT_TRUE(consumed > 0 || complete != 0) << "stalled with " << result;
+        bytes = bytes.subspan(consumed > 0 || complete != 0 ? consumed : bytes.size());
     }
     return complete != 0;
 }

@@ -1,7 +1,12 @@
 // Framing, time slices, and recovery from damage.
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
 #include "decoder/api/input/history.h"
 #include "decoder/api/input/mem_pool.h"
 #include "tests/decoder/api/decoder_rig.h"
+#include "tests/support/stream/core_decoder.h"
 
 namespace test {
 namespace {
@@ -34,6 +39,32 @@ TEST(Framing, NeitherChunksNorByteOrderNorGarbageChangeTheAudio)
             }
         }
     }
+}
+
+// Streams of other encoders (see the independent-streams test), which our writer cannot have made
+// easy to cut: every frame is found, whole and sound.
+TEST(Framing, FindsEveryFrameOfStreamsFromOtherEncoders)
+{
+    const char* folder = std::getenv("ZEPDEC_STREAMS");
+    if (folder == nullptr) GTEST_SKIP() << "ZEPDEC_STREAMS is not set";
+    int checked = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        const std::string extension = entry.path().extension().string();
+        if (extension != ".ac3" && extension != ".ec3" && extension != ".eac3") continue;
+        SCOPED_TRACE(entry.path().string());
+        std::ifstream file(entry.path(), std::ios::binary);
+        const Bytes stream{std::istreambuf_iterator<char>(file), {}};
+        Decoder decoder(with_outputs({6}));
+        decoder.play_to_end(stream);
+        EXPECT_EQ(decoder.input_results, Results{});
+        EXPECT_EQ(decoder.slices.size(), split_into_frames(stream).size());
+        for (const omc_out_params& slice : decoder.slices) {
+            ASSERT_EQ(slice.frame_status[0], ZEPI_OMC_FRAME_GOOD);
+            ASSERT_EQ(slice.status[0], ZEPI_OMC_OK);
+        }
+        ++checked;
+    }
+    EXPECT_GT(checked, 0);
 }
 
 TEST(Framing, EndingTheStreamPlaysTheLastSliceExactlyOnce)
@@ -81,20 +112,19 @@ TEST(Framing, AFrameWhoseMixingDataOverrunTheirLengthPlaysWithAWarning)
     EXPECT_TRUE(warned.pcm == sound.pcm);
 }
 
-TEST(Framing, WaitsWithoutLosingBytesWhileAllFrameBuffersAreInUse)
+TEST(Framing, TheSecondInputIsRefusedWithoutDualInputAndTakesNoFrameBuffer)
 {
     const Bytes stream = joined(tone_frames({}, 3));
     Decoder decoder(with_outputs({6}));
-    std::span<const uint8_t> stray = std::span(stream).first(100);
-    decoder.feed(stray, 1);
-
-    int32_t consumed = 0;
-    int32_t complete = 0;
+    int32_t consumed = -1;
+    int32_t complete = -1;
     EXPECT_EQ(zepi_omc_addbytes(decoder.instance(), stream.data(),
-                                static_cast<int32_t>(stream.size()), 0, &consumed, &complete),
+                                static_cast<int32_t>(stream.size()), 1, &consumed, &complete),
               ZEPI_OMC_ERR_UNAVAILABLE);
-    zepi_omc_timeslicecomplete(decoder.instance(), 1);
-    decoder.play_to_end(std::span(stream).subspan(consumed));
+    EXPECT_EQ(consumed, 0);
+    EXPECT_EQ(complete, 0);
+    decoder.play_to_end(stream);
+    EXPECT_EQ(decoder.input_results, Results{});
     EXPECT_EQ(decoder.slices.size(), 3u);
 }
 
@@ -181,18 +211,124 @@ TEST(Recovery, AnInvalidSliceIsDroppedAndTheNextOnesPlay)
     const Frames rear = tone_frames(dependent_stream(0x1A00, 6), 7, 6);
     Frames repeated = rear;
     repeated[2].bytes = joined({rear[2], rear[2]});
-    // Before a whole slice has gone by, nothing says where a damaged frame belongs.
-    Frames unplaceable = rear;
-    flip_bit(unplaceable[0], kPayloadBit);
+    Decoder decoder(with_outputs({8}));
+    decoder.play_to_end(interleaved({core, repeated}));
+    EXPECT_EQ(decoder.input_results, Results{ZEPI_OMC_ERR_INVALID_SLICE});
+    ASSERT_EQ(decoder.slices.size(), 7u);
+    EXPECT_EQ(decoder.slices[2].status[0], ZEPI_OMC_ERR_INVALID_SLICE);
+    EXPECT_EQ(decoder.slices[2].written[0], 0u);
+    EXPECT_EQ(tones_of(decoder.pcm[0]), (std::vector{0, 2, 1, 5, 6, 7, 8, 9}));
+}
 
-    for (const auto& [dependent, invalid] : {std::pair(repeated, 2), std::pair(unplaceable, 0)}) {
-        Decoder decoder(with_outputs({8}));
-        decoder.play_to_end(interleaved({core, dependent}));
-        EXPECT_EQ(decoder.input_results, Results{ZEPI_OMC_ERR_INVALID_SLICE});
-        ASSERT_EQ(decoder.slices.size(), 7u);
-        EXPECT_EQ(decoder.slices[invalid].status[0], ZEPI_OMC_ERR_INVALID_SLICE);
-        EXPECT_EQ(decoder.slices[invalid].written[0], 0u);
-        EXPECT_EQ(tones_of(decoder.pcm[0]), (std::vector{0, 2, 1, 5, 6, 7, 8, 9}));
+TEST(Recovery, ADamagedFrameCostsOnlyItselfBeforeTheHistoryKnowsTheStream)
+{
+    const Frames core = tone_frames(kStream5_1, 7);
+    const Frames rear = tone_frames(dependent_stream(0x1A00, 6), 7, 6);
+    // Before a whole slice has gone by, the history cannot place a damaged frame; the good frames
+    // of its slice still play.
+    Frames damaged = rear;
+    flip_bit(damaged[0], kPayloadBit);
+    Decoder decoder(with_outputs({8}));
+    decoder.play_to_end(interleaved({core, damaged}));
+    EXPECT_EQ(decoder.input_results, Results{});
+    ASSERT_EQ(decoder.slices.size(), 7u);
+    EXPECT_EQ(decoder.slices[0].status[0], ZEPI_OMC_OK);
+    EXPECT_EQ(tones_of(decoder.pcm[0])[0], 0);
+}
+
+// Per slice of output 0: how many differ from the clean decode, and the lowest level against it.
+struct SliceComparison {
+    int differing = 0;
+    double lowest_db = 0;
+};
+
+SliceComparison compare_slices(const Decoder& clean, const Decoder& damaged)
+{
+    SliceComparison result;
+    for (size_t start = 0; start < clean.pcm[0][0].size(); start += kSliceLength) {
+        bool differs = false;
+        double clean_power = 0;
+        double damaged_power = 0;
+        for (size_t channel = 0; channel < clean.pcm[0].size(); ++channel) {
+            const Samples a = Samples(clean.pcm[0][channel]).subspan(start, kSliceLength);
+            const Samples b = Samples(damaged.pcm[0][channel]).subspan(start, kSliceLength);
+            differs |= !std::ranges::equal(a, b);
+            clean_power += rms(a) * rms(a);
+            damaged_power += rms(b) * rms(b);
+        }
+        result.differing += differs;
+        if (clean_power > 1e-8) {
+            result.lowest_db =
+                std::min(result.lowest_db, 10 * std::log10((damaged_power + 1e-12) / clean_power));
+        }
+    }
+    return result;
+}
+
+Bytes junk(Random& random, bool has_sync_word)
+{
+    Bytes bytes(40);
+    for (uint8_t& byte : bytes) byte = static_cast<uint8_t>(random.next());
+    if (has_sync_word) {
+        const auto at = static_cast<size_t>(random.between(0, 38));
+        bytes[at] = 0x0B;
+        bytes[at + 1] = 0x77;
+    }
+    return bytes;
+}
+
+TEST(Recovery, DamageCostsTheDamagedFrameOnlyAndKeepsTheTimeline)
+{
+    // An AC-3 frame cut late keeps its first section, which passes its CRC.
+    enum class Damage {
+        every_second_from_the_start,
+        cut_short,
+        cut_late,
+        junk_with_sync_word,
+        junk
+    };
+    const StreamConfig streams[]{kStream5_1, {.acmod = 2, .kbps = 384}, {.syntax = Syntax::ac3}};
+    for (const StreamConfig& config : streams) {
+        const Frames frames = tone_frames(config, 40);
+        Decoder clean(with_outputs({6}));
+        clean.play_to_end(joined(frames));
+        for (const Damage damage : {Damage::every_second_from_the_start, Damage::cut_short,
+                                    Damage::cut_late, Damage::junk_with_sync_word, Damage::junk}) {
+            SCOPED_TRACE(testing::Message()
+                         << static_cast<int>(damage) << ", acmod " << config.acmod);
+            Random random(17);
+            Bytes stream;
+            for (size_t i = 0; i < frames.size(); ++i) {
+                Bytes frame = frames[i].bytes;
+                if (damage == Damage::every_second_from_the_start && i % 2 == 1)
+                    frame.back() ^= 0xFF;
+                if (damage == Damage::cut_short && i == 20) frame.resize(frame.size() / 2);
+                if (damage == Damage::cut_late && i == 20) frame.resize(frame.size() * 9 / 10);
+                stream.insert(stream.end(), frame.begin(), frame.end());
+                if (damage == Damage::junk_with_sync_word || damage == Damage::junk) {
+                    Bytes bytes = junk(random, damage == Damage::junk_with_sync_word);
+                    // Without a sync word of its own, it ends in half of one that reads with the
+                    // next frame's first byte.
+                    if (damage == Damage::junk) {
+                        std::ranges::replace(bytes, 0x0B, 0x0C);
+                        std::ranges::replace(bytes, 0x77, 0x76);
+                        bytes.back() = 0x77;
+                    }
+                    stream.insert(stream.end(), bytes.begin(), bytes.end());
+                }
+            }
+            Decoder damaged(with_outputs({6}));
+            damaged.play_to_end(stream);
+            ASSERT_EQ(damaged.pcm[0].size(), clean.pcm[0].size());
+            ASSERT_EQ(damaged.pcm[0][0].size(), clean.pcm[0][0].size());
+            const SliceComparison comparison = compare_slices(clean, damaged);
+            if (damage == Damage::every_second_from_the_start) {
+                EXPECT_GT(comparison.lowest_db, -6);
+            } else {
+                const bool is_cut = damage == Damage::cut_short || damage == Damage::cut_late;
+                EXPECT_LE(comparison.differing, is_cut ? 2 : 0);
+            }
+        }
     }
 }
 

@@ -1,7 +1,9 @@
 // Streams from other encoders, which cannot share a mistake with our own writer. The folder that
-// ZEPDEC_STREAMS names holds each as NAME.ac3 or NAME.eac3 beside its source NAME.wav.
+// ZEPDEC_STREAMS names holds each as NAME.ac3, NAME.ec3 or NAME.eac3 beside its source NAME.wav, or
+// beside NAME.reference.wav, what an independent decoder made of it.
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -23,7 +25,7 @@ Bytes read_file(const fs::path& path)
     return {std::istreambuf_iterator<char>(file), {}};
 }
 
-// 16-bit PCM only; empty otherwise.
+// 16-bit PCM or 32-bit float only; empty otherwise.
 Channels read_wave(const fs::path& path)
 {
     const Bytes file = read_file(path);
@@ -32,16 +34,25 @@ Channels read_wave(const fs::path& path)
         while (size-- > 0) value = value << 8 | file.at(at + size);
         return value;
     };
+    constexpr size_t kPcm = 1;
+    constexpr size_t kFloat = 3;
+    size_t bits = 0;
     Channels channels;
     for (size_t chunk = 12; chunk + 8 <= file.size();) {
         const size_t body = chunk + 8;
         const size_t size = std::min(number(chunk + 4, 4), file.size() - body);
-        if (std::memcmp(&file[chunk], "fmt ", 4) == 0 && number(body + 14, 2) == 16) {
-            channels.resize(number(body + 2, 2));
+        if (std::memcmp(&file[chunk], "fmt ", 4) == 0) {
+            const size_t format = number(body, 2);
+            bits = number(body + 14, 2);
+            if ((format == kPcm && bits == 16) || (format == kFloat && bits == 32))
+                channels.resize(number(body + 2, 2));
         } else if (std::memcmp(&file[chunk], "data", 4) == 0 && !channels.empty()) {
-            for (size_t i = 0; i < size / 2; ++i) {
-                const auto sample = static_cast<int16_t>(number(body + 2 * i, 2));
-                channels[i % channels.size()].push_back(sample / 32768.0f);
+            const size_t step = bits / 8;
+            for (size_t i = 0; i < size / step; ++i) {
+                const size_t value = number(body + step * i, static_cast<int>(step));
+                const float sample = step == 2 ? static_cast<int16_t>(value) / 32768.0f
+                                               : std::bit_cast<float>(static_cast<uint32_t>(value));
+                channels[i % channels.size()].push_back(sample);
             }
         }
         chunk = body + size + size % 2;
@@ -60,11 +71,11 @@ std::vector<omc::omc_chan_slot> wave_order(const omc::bsi_info& bsi)
     return order;
 }
 
-void check_stream(const fs::path& path, const Channels& source)
+constexpr size_t kFrameLength = 1536;
+
+// Every frame whole and sound.
+void decode(const fs::path& path, CoreFrontEnd& front, CoreOutput& output)
 {
-    constexpr size_t kFrameLength = 1536;
-    CoreFrontEnd front;
-    CoreOutput output(front);
     output.controls().output.splits_mono_surround = false;
     for (const Bytes& frame : split_into_frames(read_file(path))) {
         front.run(frame);
@@ -72,6 +83,13 @@ void check_stream(const fs::path& path, const Channels& source)
         ASSERT_EQ(front.fed->decode_result, omc::kOk);
         output.run();
     }
+}
+
+void check_stream(const fs::path& path, const Channels& source)
+{
+    CoreFrontEnd front;
+    CoreOutput output(front);
+    decode(path, front, output);
 
     const auto slots = wave_order(front.frame.bsi);
     ASSERT_EQ(slots.size(), source.size());
@@ -86,6 +104,48 @@ void check_stream(const fs::path& path, const Channels& source)
                 << "channel " << channel << ", frame " << frame;
         }
     }
+}
+
+// Up to a gain, for dialogue normalisation, and the delay of the transforms.
+void check_against_reference(const fs::path& path, const Channels& reference)
+{
+    CoreFrontEnd front;
+    CoreOutput output(front);
+    output.controls().drc.is_off = true;
+    decode(path, front, output);
+
+    const auto slots = wave_order(front.frame.bsi);
+    ASSERT_EQ(slots.size(), reference.size());
+    for (size_t channel = 0; channel < slots.size(); ++channel) {
+        const Samples decoded = output.pcm[slots[channel]];
+        const size_t delay = find_delay(decoded, reference[channel], 2 * kFrameLength);
+        const Match fit = match(decoded, reference[channel], delay);
+        const double residual_dbfs = to_db(fit.gain * rms(reference[channel])) + fit.residual_db;
+        EXPECT_GT(fit.gain, 0.1) << "channel " << channel;
+        EXPECT_LT(residual_dbfs, to_db(1.0 / 32768)) << "channel " << channel;
+    }
+}
+
+TEST(IndependentStreams, MatchTheDecodeOfAnIndependentDecoder)
+{
+    const char* folder = std::getenv("ZEPDEC_STREAMS");
+    if (folder == nullptr) GTEST_SKIP() << "ZEPDEC_STREAMS is not set";
+    int checked = 0;
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
+        const std::string name = entry.path().filename().string();
+        const std::string suffix = ".reference.wav";
+        if (!name.ends_with(suffix)) continue;
+        const fs::path stem =
+            entry.path().parent_path() / name.substr(0, name.size() - suffix.size());
+        for (const char* extension : {".ac3", ".ec3", ".eac3"}) {
+            const fs::path stream = fs::path(stem) += extension;
+            if (!exists(stream)) continue;
+            SCOPED_TRACE(stream.string());
+            check_against_reference(stream, read_wave(entry.path()));
+            ++checked;
+        }
+    }
+    EXPECT_GT(checked, 0);
 }
 
 TEST(IndependentStreams, DecodeToTheirSources)

@@ -109,6 +109,14 @@ TEST(ReceivedContainer, FaultsHaveTheirCodes)
          signed_as({.key = Bytes{1}, .primary_length = 0, .secondary_length = 4}), 0},
     };
     for (const auto& c : cases) EXPECT_EQ(Receiver().read(c.body), PymResult(c.result)) << c.what;
+
+    // 2^61 bytes are 2^64 bits, which a count in bits wraps to 0.
+    BitString wrapping;
+    wrapping.put(0, 5).put(1, 5).put(1, 5);
+    for (const int group : {30, 254, 254, 254, 254, 254, 255}) wrapping.put(group, 8).put(1, 1);
+    const Bytes wraps = wrapping.put(0, 8).put(0, 1).put(0, 200).bytes();
+    pym_payload payload;
+    EXPECT_EQ(zep_omc_int_pym_get_payload_info(wraps, 0, payload), PymResult::read_error);
 }
 
 TEST(ReceivedContainer, FailsWhenTruncatedOrShortOfMemory)
