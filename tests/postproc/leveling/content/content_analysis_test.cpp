@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "postproc/core/chain.h"
-#include "tests/postproc/leveling/content/synthetic_content.h"
+#include "tests/support/synthetic_content.h"
 #include "tests/support/postproc_rig.h"
 
 namespace {
