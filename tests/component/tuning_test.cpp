@@ -148,10 +148,25 @@ TEST_F(ComponentTuning, EveryStepOfTheDialogueGainRaisesDialogue)
     }
 }
 
+// Samples `from` to `to` of every channel.
+Channels excerpt(const Playback& playback, size_t from, size_t to)
+{
+    Channels channels;
+    for (size_t c = 0; c < playback.format.channelCount; ++c) {
+        const Signal channel = playback.channel(c);
+        channels.emplace_back(channel.begin() + static_cast<ptrdiff_t>(from),
+                              channel.begin() + static_cast<ptrdiff_t>(to));
+    }
+    return channels;
+}
+
 TEST_F(ComponentTuning, TheOutputLevelIsTheLoudnessThatComesOut)
 {
-    // The leveler takes about 10 s to settle.
-    const size_t kLength = seconds(20);
+    // The leveler takes about 10 s to settle on a programme, and then less than 2 s to follow a new
+    // output level, which moves only its make-up gain.
+    const size_t kSettled = seconds(10);
+    const size_t kSwitch = seconds(20);
+    const size_t kLength = seconds(28);
     const struct {
         const char* name;
         Programme programme;
@@ -164,13 +179,27 @@ TEST_F(ComponentTuning, TheOutputLevelIsTheLoudnessThatComesOut)
     for (const auto& [name, programme] : programmes) {
         for (const double mastered : {-31, -14}) {
             const Frames input = programme.at(mastered);
+            const std::span<const Frame> frames(input);
+            const size_t first_part = kSwitch / kSliceLength;
             for (unsigned profile = 0; profile < korva::kProfileCount; ++profile) {
-                for (const int level : {-23, -11}) {
-                    const Settings settings{{kProfileIndex, profile}, {kOutputLevel, level}};
-                    EXPECT_NEAR(integrated_loudness(played(input, settings, kLength / 2)), level,
-                                kTolerance[profile])
-                        << name << " at " << mastered << " LUFS, profile " << profile;
-                }
+                host::Codec codec = started({{kProfileIndex, profile}, {kOutputLevel, -23}});
+                Playback playback = play(codec, frames.first(first_part));
+                ASSERT_TRUE(codec.set(kOutputLevel, -11));
+                const Playback rest = play(codec, frames.subspan(first_part));
+                playback.pcm.insert(playback.pcm.end(), rest.pcm.begin(), rest.pcm.end());
+                const size_t end = playback.pcm.size() / playback.format.channelCount;
+
+                const auto trace = [&](int level) {
+                    return testing::Message()
+                           << name << " mastered at " << mastered << " LUFS, profile " << profile
+                           << ", level " << level;
+                };
+                EXPECT_NEAR(integrated_loudness(excerpt(playback, kSettled, kSwitch)), -23,
+                            kTolerance[profile])
+                    << trace(-23);
+                EXPECT_NEAR(integrated_loudness(excerpt(playback, kSwitch + seconds(2), end)), -11,
+                            kTolerance[profile])
+                    << trace(-11);
             }
         }
     }
