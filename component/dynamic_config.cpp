@@ -10,6 +10,9 @@ constexpr const char* kLogTag = "ZepDynamicConfig";
 enum CodecType { kCodecUnknown = -1, kCodecAc3 = 1, kCodecEac3, kCodecEac3Objects };
 constexpr unsigned kSpatialMusicProfile = 4;
 constexpr int kStepsPerDecibel = 16;
+// Of the dialogue gain, and of the enhancer's amount and ducking, in sixteenths.
+constexpr int kMaxDialogueGain = 9;
+constexpr int kDialogueSteps = 16;
 
 void store(NuvParamCache& cache, const char* code, int value)
 {
@@ -52,19 +55,33 @@ void ZepDynamicConfig::setSpecialParams(NuvParamCache* cache)
 {
     if (cache == nullptr) return;
     ZEP_LOGI("Override parameter for internal NUV");
-    store(*cache, "qvlo", getOutputLevel() * kStepsPerDecibel);
+    storeOutputLevel(*cache);
     if (isHdmiEndp()) store(*cache, "qvle", 0);
     settleDialogueGain(*cache);
     if (getJovOn() && mSpecialParams && mProfileIndex == kProfileDynamic) store(*cache, "ieon", 0);
 }
 
-// A gain that is set replaces the tuning's; otherwise the tuning's becomes the current one.
+// The output level is the loudness that comes out, in LUFS (ITU-R BS.1770). The leveler measures
+// loudness its own way, so the tuning's "qvlo" says how far its target lies from that level.
+// Without a level the leveler is off.
+void ZepDynamicConfig::storeOutputLevel(NuvParamCache& cache)
+{
+    const int level = getOutputLevel();
+    store(cache, "qvlo", level == 0 ? 0 : level * kStepsPerDecibel + firstValue(cache, "qvlo"));
+}
+
+// A gain that is set replaces the tuning's amount and ducking, 0 to 9 over their whole range of 0
+// to 16. The enhancer stays on at 0, where it adds nothing, because switching it makes the upmixer
+// leave the centre to it and so moves the rest; otherwise the tuning's amount becomes the current
+// gain.
 void ZepDynamicConfig::settleDialogueGain(NuvParamCache& cache)
 {
     if (const int gain = getDeGain(); gain != kDeGainUnset) {
-        ZEP_LOGD("set dea(%d) that is from dynamic config", gain);
-        store(cache, "deon", gain > 0 ? 1 : 0);
-        store(cache, "dea", gain);
+        const int amount = (gain * kDialogueSteps + kMaxDialogueGain / 2) / kMaxDialogueGain;
+        ZEP_LOGD("set dea(%d) from the dialogue gain %d of dynamic config", amount, gain);
+        store(cache, "deon", 1);
+        store(cache, "dea", amount);
+        store(cache, "ded", amount);
     } else {
         const int tuned = firstValue(cache, "deon") != 0 ? firstValue(cache, "dea") : 0;
         ZEP_LOGD("get dea(%d) that is from table", tuned);

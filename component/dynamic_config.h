@@ -20,6 +20,7 @@ public:
     void setSpecialParams(NuvParamCache* cache) override;
 
 private:
+    void storeOutputLevel(NuvParamCache& cache);
     void settleDialogueGain(NuvParamCache& cache);
 };
 

@@ -59,9 +59,9 @@ TEST_F(ComponentLevelling, TheOutputLevelSetsTheLoudness)
         // One channel of two.
         EXPECT_NEAR(level(frames, {{kOutputLevel, target}}) + 3, target, 2.5) << target;
     }
-    // The default profile levels at about 5:1.
+    // The default profile levels fully.
     const double usual = level(frames, {{kOutputLevel, -23}});
-    EXPECT_NEAR(level(encoded(stereo_programme(15)), {{kOutputLevel, -23}}), usual + 3, 1.5);
+    EXPECT_NEAR(level(encoded(stereo_programme(15)), {{kOutputLevel, -23}}), usual, 1.5);
 }
 
 TEST_F(ComponentLevelling, TheStreamsProfileChoosesTheCompression)
@@ -87,9 +87,11 @@ TEST_F(ComponentLevelling, TheDialogueGainRaisesCentredSpeech)
     const auto at = [&](int gain) {
         return level(frames, {{kProfileIndex, korva::kProfileMovie}, {kDialogueGain, gain}});
     };
+    // The gain spans the enhancer's whole amount, whose boost is at most 0.75 dB a sixteenth: 5.25
+    // dB at 4 (7 sixteenths) and 12 dB at 9.
     const double plain = at(0);
-    EXPECT_NEAR(at(4) - plain, 3, 1);
-    EXPECT_NEAR(at(9) - plain, 6, 1.5);
+    EXPECT_NEAR(at(4) - plain, 4.5, 1);
+    EXPECT_NEAR(at(9) - plain, 11, 1.5);
 }
 
 }  // namespace

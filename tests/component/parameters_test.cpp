@@ -60,8 +60,9 @@ TEST_F(ComponentParameters, VendorParametersReachThePostProcessorAtStartAndWhile
                           {kProfileIndex, 2, "setParam(dom = #35[0,"},
                           {kProfileIndex, 4, "doesn't support"},
                           {kActiveDevice, 8, "0x8"},
-                          {kOutputLevel, -23, "setParam(qvlo = #1[-368])"},
-                          {kDialogueGain, 7, "setParam(dea = #1[7])"}}) {
+                          // The default profile's leveler aims 31/16 dB low.
+                          {kOutputLevel, -23, "setParam(qvlo = #1[-399])"},
+                          {kDialogueGain, 7, "setParam(dea = #1[12])"}}) {
         SCOPED_TRACE(c.key);
         {
             log.clear();
@@ -139,8 +140,14 @@ TEST_F(ComponentParameters, DialogueGainFollowsTheTuningUntilItIsSet)
         EXPECT_EQ(value(config.getNuvParams(), "dea"), 7);
         EXPECT_EQ(config.getDeGain(), 7 * enabled);
     }
-    config.setDeGain(0, true);
-    EXPECT_EQ(value(config.getNuvParams(), "deon"), 0);
+    // A set gain spans the amount and the ducking, and keeps the enhancer on even at 0.
+    for (const auto& [gain, amount] : {std::pair{0, 0}, {1, 2}, {5, 9}, {9, 16}}) {
+        config.setDeGain(gain, true);
+        const korva::NuvParamCache* tuning = config.getNuvParams();
+        EXPECT_EQ(value(tuning, "deon"), 1);
+        EXPECT_EQ(value(tuning, "dea"), amount);
+        EXPECT_EQ(value(tuning, "ded"), amount);
+    }
 
     tune("ieon", 1);
     EXPECT_EQ(value(config.getNuvParams(), "ieon"), 1);

@@ -28,7 +28,7 @@ const Layer kAllOff = {
     {"qvme", {0}},       // volume modeler
     {"ieon", {0}},       // intelligent equalizer
     {"deon", {0}},       // dialogue enhancer
-    {"ded", {0}},        // its ducking, which the dialogue gain of the component leaves as it is
+    {"ded", {0}},        // its ducking
     {"rvse", {0}},       // reverberation suppression
     {"geon", {0}},       // graphic equalizer
     {"ceon", {0}},       // complex equalizer
@@ -96,11 +96,18 @@ const Layer kLevelling = {
 };
 
 // Over kLevelling. "qvla" is 0 to 10; without "qvlc" nothing ends up quieter than it was decoded.
+// Only the highest amounts bring programmes mastered anywhere from -31 to -14 LUFS near the output
+// level. The component adds "qvlo" to the output level to make the leveler's target: it is where
+// the leveler's measure of loudness and ITU-R BS.1770 part, measured on speech, music and film, in
+// stereo and 5.1, through the loudspeakers. In the dynamic profile the virtualizer's and the
+// surround boost's following of the content would move the loudness with it.
 const Layer kProfileLevelling[kProfileCount] = {
-    {{"qvla", {5}}, {"qvlc", {1}}, {"ieon", {1}}, {"iea", {4}}},  // Dynamic
-    {{"qvla", {2}}, {"qvlc", {1}}},                               // Movie
-    {{"qvla", {0}}, {"qvlc", {0}}, {"ieon", {1}}, {"iea", {2}}},  // Music
-    {{"qvla", {9}}, {"qvlc", {1}}},                               // Voice
+    {{"qvla", {10}}, {"qvlc", {1}}, {"ieon", {1}}, {"iea", {4}}, {"mave", {0}}, {"dsb", {0}},
+     {"qvlo", {-31}}},                                                           // Dynamic
+    {{"qvla", {10}}, {"qvlc", {1}}, {"qvlo", {-29}}},                            // Movie
+    {{"qvla", {8}}, {"qvlc", {1}}, {"ieon", {1}}, {"iea", {2}}, {"qvlo", {0}}},  // Music
+    // The higher in target keeps the gain up to -11 LUFS within the leveler's 20 dB.
+    {{"qvla", {10}}, {"qvlc", {1}}, {"qvli", {-464}}, {"qvlo", {24}}},  // Voice
 };
 // clang-format on
 

@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "postproc/core/chain.h"
-#include "tests/postproc/leveling/content/synthetic_content.h"
 #include "tests/support/postproc_rig.h"
+#include "tests/support/synthetic_content.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 // The virtualizer's amount is tested with the virtualizers.
 #include <gtest/gtest.h>
 
-#include "tests/postproc/leveling/content/synthetic_content.h"
 #include "tests/support/postproc_rig.h"
+#include "tests/support/synthetic_content.h"
 
 namespace {
 
