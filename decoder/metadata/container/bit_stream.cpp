@@ -1,6 +1,9 @@
 #include "decoder/metadata/container/bit_stream.h"
 
 #include <algorithm>
+#include <climits>
+
+#include "common/variable_bits.h"
 
 namespace omc {
 namespace {
@@ -85,11 +88,11 @@ void FieldReader::skip_bytes(uint64_t count)
 
 uint64_t FieldReader::variable_bits(unsigned group_bits)
 {
-    uint64_t value = read(group_bits);
-    for (unsigned shifted = group_bits; flag(); shifted += group_bits) {
-        failed_ = shifted >= kMaxFieldBits;
-        value = ((value + 1) << group_bits) + read(group_bits);
-    }
+    // As many groups as a 64-bit value has room for; with no bits a group counts only its flag.
+    const unsigned max_groups =
+        group_bits == 0 ? UINT_MAX : (kMaxFieldBits + group_bits - 1) / group_bits;
+    uint64_t value = 0;
+    failed_ = !zep::read_variable_bits(*this, group_bits, max_groups, value) || failed_;
     return value;
 }
 
