@@ -6,6 +6,7 @@
 #include "common/carver.h"
 #include "common/const_math.h"
 #include "common/denormal_guard.h"
+#include "common/q31.h"
 #include "common/saturate.h"
 #include "tests/support/bit_string.h"
 #include "tests/support/guarded_memory.h"
@@ -88,3 +89,24 @@ TEST(DenormalGuard, FlushesOnlyWhileItLives)
 }
 
 }  // namespace
+
+TEST(Q31, RoundsOrTruncatesAndSaturatesAsDoublePrecisionDoes)
+{
+    const float values[] = {0.0f,      -0.0f,       0.5f,     -1.0f,        1.0f,
+                            2.0f,      -2.0f,       0x1p-32f, 0x3p-32f,     -0x3p-32f,
+                            0.999999f, -0.3333333f, 1e-9f,    std::nanf("")};
+    for (const float value : values) {
+        const double scaled = std::isnan(value) ? 0 : std::ldexp(double{value}, 31);
+        const auto word = [](double x) {
+            return static_cast<int32_t>(std::clamp(x, -0x1p31, 0x1p31 - 1));
+        };
+        EXPECT_EQ(zep::to_q31(value), word(std::nearbyint(scaled))) << value;
+        EXPECT_EQ(zep::to_q31_truncated(value), word(std::trunc(scaled))) << value;
+        // Floats of 2^-7 and more are whole numbers of steps.
+        if (std::abs(value) < 1 && std::abs(value) >= 0x1p-7f) {
+            EXPECT_EQ(zep::from_q31(zep::to_q31(value)), value) << value;
+        }
+    }
+    EXPECT_EQ(zep::from_q31(INT32_MIN), -1.0f);
+    EXPECT_EQ(zep::from_q31(int64_t{1} << 32), 2.0f);
+}

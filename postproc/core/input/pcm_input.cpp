@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "common/q31.h"
+
 namespace nuv {
 
 void read_samples(std::span<float> out, const tqs_buffer& in, unsigned channel, size_t first)
@@ -16,11 +18,9 @@ void read_samples(std::span<float> out, const tqs_buffer& in, unsigned channel, 
         case TQS_DATA_FLOAT: return read(+[](float x) { return x; });
         case TQS_DATA_INT16:
             return read(+[](int16_t x) { return static_cast<float>(x) * 0x1p-15f; });
-        case TQS_DATA_INT32:
-            return read(+[](int32_t x) { return static_cast<float>(x) * 0x1p-31f; });
+        case TQS_DATA_INT32: return read(+[](int32_t x) { return zep::from_q31(x); });
         case TQS_DATA_INT64:
-            return read(
-                +[](int64_t x) { return static_cast<float>(static_cast<int32_t>(x)) * 0x1p-31f; });
+            return read(+[](int64_t x) { return zep::from_q31(static_cast<int32_t>(x)); });
         case TQS_DATA_DOUBLE: return read(+[](double x) { return static_cast<float>(x); });
         default: std::fill(out.begin(), out.end(), 0.0f);
     }

@@ -1,9 +1,8 @@
 #include "postproc/core/output/write_out.h"
 
 #include <algorithm>
-#include <cmath>
 
-#include "common/saturate.h"
+#include "common/q31.h"
 #include "dsp/simd.h"
 
 namespace nuv {
@@ -40,22 +39,17 @@ void write_channel(const tqs_buffer& out, unsigned channel, size_t first, const 
         case TQS_DATA_INT16:
             return write_q15(static_cast<int16_t*>(out.data[channel]) + start, out.stride, in,
                              length);
-        case TQS_DATA_INT32: return write([](float x) { return to_q31(x); });
+        case TQS_DATA_INT32: return write([](float x) { return zep::to_q31(x); });
         case TQS_DATA_INT64:
             // Planar and stereo-interleaved words truncate; the others round.
-            if (out.stride > 2) return write([](float x) { return int64_t{to_q31(x)}; });
-            return write([](float x) { return int64_t{zep::saturate<int32_t>(x * 0x1p31f)}; });
+            if (out.stride > 2) return write([](float x) { return int64_t{zep::to_q31(x)}; });
+            return write([](float x) { return int64_t{zep::to_q31_truncated(x)}; });
         case TQS_DATA_DOUBLE: return write([](float x) { return double{x}; });
         default: return;
     }
 }
 
 }  // namespace
-
-int32_t to_q31(float value)
-{
-    return zep::saturate<int32_t>(std::nearbyint(value * 0x1p31f));
-}
 
 void write_samples(const tqs_buffer& out, size_t first, const nuv_tvox_pcm_block& pcm)
 {
