@@ -6,6 +6,7 @@
 #include <type_traits>
 
 #include "common/saturate.h"
+#include "dsp/clip.h"
 #include "dsp/simd.h"
 
 // In place, the same bytes are read as floats and written as integers. Every access therefore goes
@@ -80,7 +81,7 @@ void convert_samples(const float* from, void* to, size_t count, uint32_t data_ty
 void clip_samples(float* samples, size_t count)
 {
     simd::for_each(count, [&]<class V>(V, size_t i) {
-        simd::store(samples + i, simd::clamp(simd::load<V>(samples + i), -1.0f, 1.0f));
+        simd::store(samples + i, tqs::clip_to_full_scale(simd::load<V>(samples + i)));
     });
 }
 
