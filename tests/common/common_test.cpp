@@ -7,6 +7,7 @@
 #include "common/const_math.h"
 #include "common/denormal_guard.h"
 #include "common/q31.h"
+#include "common/ring_position.h"
 #include "common/saturate.h"
 #include "tests/support/bit_string.h"
 #include "tests/support/guarded_memory.h"
@@ -109,4 +110,20 @@ TEST(Q31, RoundsOrTruncatesAndSaturatesAsDoublePrecisionDoes)
     }
     EXPECT_EQ(zep::from_q31(INT32_MIN), -1.0f);
     EXPECT_EQ(zep::from_q31(int64_t{1} << 32), 2.0f);
+}
+
+TEST(RingPosition, StepsAndLooksBackAsModularArithmeticDoes)
+{
+    for (unsigned length = 1; length <= 5; ++length) {
+        for (unsigned position = 0; position < length; ++position) {
+            EXPECT_EQ(zep::ring_next(position, length), (position + 1) % length);
+            for (unsigned offset = 0; offset <= length; ++offset) {
+                const auto after = static_cast<unsigned>((position + offset) % length);
+                EXPECT_EQ(zep::ring_add(position, offset, length), after);
+                EXPECT_EQ(zep::ring_back(after, offset, length), position)
+                    << after << " - " << offset;
+            }
+        }
+    }
+    static_assert(zep::ring_back(0, 1, 4) == 3 && zep::ring_next(size_t{79}, 80) == 0);
 }
