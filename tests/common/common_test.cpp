@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 #include "common/bit_io.h"
 #include "common/carver.h"
 #include "common/const_math.h"
 #include "common/denormal_guard.h"
+#include "common/field_reader.h"
 #include "common/q31.h"
 #include "common/ring_position.h"
 #include "common/saturate.h"
@@ -126,4 +128,46 @@ TEST(RingPosition, StepsAndLooksBackAsModularArithmeticDoes)
         }
     }
     static_assert(zep::ring_back(0, 1, 4) == 3 && zep::ring_next(size_t{79}, 80) == 0);
+}
+
+namespace {
+
+// Eight bits 1011'0110 that refuse a field running past their end, and count what is asked.
+struct EightBits {
+    zep::BitReader bits;
+    int reads = 0;
+};
+
+bool read_field(EightBits& source, unsigned count, uint32_t& word)
+{
+    ++source.reads;
+    if (count > source.bits.remaining()) return false;
+    word = source.bits.read(count);
+    return true;
+}
+
+template <zep::AfterFailure kAfterFailure>
+std::vector<uint32_t> fields_after_failure(EightBits& source)
+{
+    zep::StickyFieldReader<EightBits, uint32_t, kAfterFailure> in(source);
+    std::vector<uint32_t> fields{in.read(3), in.read(9), in.read(2), in.read(3)};
+    EXPECT_FALSE(in.ok());
+    return fields;
+}
+
+}  // namespace
+
+TEST(StickyFieldReader, StopsOrReadsOnAfterTheFirstFailure)
+{
+    const uint8_t byte[] = {0xB6};
+    EightBits stopping{zep::BitReader(byte)};
+    EXPECT_EQ(fields_after_failure<zep::AfterFailure::stop>(stopping),
+              (std::vector<uint32_t>{5, 0, 0, 0}));
+    EXPECT_EQ(stopping.reads, 2);
+    EXPECT_EQ(stopping.bits.position(), 3u);
+
+    EightBits reading_on{zep::BitReader(byte)};
+    EXPECT_EQ(fields_after_failure<zep::AfterFailure::read_on>(reading_on),
+              (std::vector<uint32_t>{5, 0, 2, 6}));
+    EXPECT_EQ(reading_on.reads, 4);
 }

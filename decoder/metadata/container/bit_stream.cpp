@@ -73,17 +73,16 @@ pym_brw open_bit_reader(std::span<const uint8_t> bytes)
 
 void FieldReader::read_bytes(std::span<uint8_t> bytes)
 {
-    zep::BitWriter source = stream_.cursor;
+    zep::BitWriter source = this->source().cursor;
     skip_bytes(bytes.size());
-    if (failed_) return;
+    if (!ok()) return;
     for (uint8_t& byte : bytes) byte = static_cast<uint8_t>(source.read(8));
 }
 
 void FieldReader::skip_bytes(uint64_t count)
 {
     // Compared in bytes, because a hostile count wraps when it is turned into bits.
-    failed_ = failed_ || count > stream_.remaining() / 8;
-    if (!failed_) zep_omc_int_pym_brw_skip(stream_, count * 8);
+    if (require(count <= source().remaining() / 8)) zep_omc_int_pym_brw_skip(source(), count * 8);
 }
 
 uint64_t FieldReader::variable_bits(unsigned group_bits)
@@ -92,7 +91,7 @@ uint64_t FieldReader::variable_bits(unsigned group_bits)
     const unsigned max_groups =
         group_bits == 0 ? UINT_MAX : (kMaxFieldBits + group_bits - 1) / group_bits;
     uint64_t value = 0;
-    failed_ = !zep::read_variable_bits(*this, group_bits, max_groups, value) || failed_;
+    require(zep::read_variable_bits(*this, group_bits, max_groups, value));
     return value;
 }
 
