@@ -7,6 +7,7 @@
 #include "decoder/core/pcm/sample_conversion.h"
 #include "decoder/objects/joc/pcm_channel.h"
 #include "decoder/objects/joc/render_link.h"
+#include "dsp/clip.h"
 #include "dsp/simd.h"
 
 namespace omc {
@@ -58,15 +59,10 @@ void pass_bed(jocd_ctx& ctx, const FramePlan& plan, const tqs_buffer& bed, size_
     }
 }
 
-float clip(float sample)
-{
-    return simd::clamp(sample, -1.0f, 1.0f);
-}
-
 void scale(const PcmChannel& samples, size_t begin, size_t end, float gain, bool clips)
 {
     samples.for_each(begin, end, [=](float& sample, size_t) {
-        sample = clips ? clip(sample * gain) : sample * gain;
+        sample = clips ? tqs::clip_to_full_scale(sample * gain) : sample * gain;
     });
 }
 
@@ -85,7 +81,8 @@ void apply_block_gain(const tqs_buffer& pcm, uint32_t channel_count, uint32_t bl
         if (is_steady) continue;
         samples.for_each(kFadeStart, kFadeEnd, [=](float& sample, size_t i) {
             sample =
-                crossfade(static_cast<int>(i - kFadeStart), clip(sample * from), clip(sample * to));
+                crossfade(static_cast<int>(i - kFadeStart), tqs::clip_to_full_scale(sample * from),
+                          tqs::clip_to_full_scale(sample * to));
         });
         scale(samples, kFadeEnd, kObjectBlockSamples, to, true);
     }

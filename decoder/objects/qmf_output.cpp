@@ -4,6 +4,7 @@
 #include "decoder/objects/joc/qmf_channel.h"
 #include "decoder/objects/joc/render_link.h"
 #include "decoder/objects/joc_control.h"
+#include "dsp/clip.h"
 #include "dsp/simd.h"
 
 namespace omc {
@@ -38,7 +39,7 @@ void put_bed(jocd_ctx& ctx, const FramePlan& plan, const tqs_buffer& bed)
 void scale_and_clip(tqs_cplx* slot, float gain)
 {
     for (uint32_t band = 0; band < kQmfBands; band += simd::kLanes / 2) {
-        simd::store(slot + band, simd::clamp(simd::load(slot + band) * gain, -1.0f, 1.0f));
+        simd::store(slot + band, tqs::clip_to_full_scale(simd::load(slot + band) * gain));
     }
 }
 

@@ -1,5 +1,7 @@
 #include "postproc/base/band_average.h"
 
+#include "common/ring_position.h"
+
 namespace nuv {
 
 const BandValues& NUV_TVOX_PVT_band_energy_average(nuv_tvox_band_average& average,
@@ -15,8 +17,9 @@ const BandValues& NUV_TVOX_PVT_band_energy_average(nuv_tvox_band_average& averag
     oldest = input;
 
     // Once per lap the exact sum takes over, so that rounding errors cannot pile up.
-    if (++average.position == average.history.size()) {
-        average.position = 0;
+    average.position =
+        zep::ring_next(average.position, static_cast<unsigned>(average.history.size()));
+    if (average.position == 0) {
         average.running_means = average.lap_sums;
         average.lap_sums = {};
     }

@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "common/saturate.h"
+#include "dsp/fast_math.h"
 #include "dsp/simd.h"
 
 namespace nuv {
@@ -54,72 +55,13 @@ constexpr float clamp_level(float level)
     return std::clamp(level, -1.0f, 1.0f);
 }
 
-// 2^x from three terms, within 0.006 dB and exact at the integers. V is float or a SIMD vector.
-// Exponents beyond the range of normal floats are clipped.
-template <class V>
-ZEP_INLINE V fast_exp2(V x)
-{
-    x = simd::clamp(x, -126.0f, 127.0f);
-    V whole = x;
-    V power = x;
-    if constexpr (simd::lanes<V> == 1) {
-        whole = std::floor(x);
-        power = std::bit_cast<float>((static_cast<int32_t>(whole) + 127) << 23);
-    } else {
-        using Ints = decltype(x < V{});
-        Ints exponent = simd::convert<Ints>(x);
-        exponent += simd::convert<V>(exponent) > x;  // true is -1
-        whole = simd::convert<V>(exponent);
-        power = __builtin_bit_cast(V, (exponent + 127) << 23);
-    }
-    const V fraction = x - whole;
-    const V slope = (0.05889892578125f * fraction + 0.25482177734375f) * fraction + 0.686279296875f;
-    return (slope * fraction + 1.0f) * power;
-}
-
-template <class V>
-struct SplitFloat {
-    V mantissa;  // 0.5..1
-    V exponent;
-};
-
-// frexp() for a vector of positive, normal values.
-ZEP_INLINE SplitFloat<simd::f32x4> split_float(simd::f32x4 x)
-{
-    const auto bits = __builtin_bit_cast(simd::i32x4, x);
-    return {__builtin_bit_cast(simd::f32x4, (bits & 0x7FFFFF) | 126 << 23),
-            simd::convert<simd::f32x4>((bits >> 23) - 126)};
-}
-
-// log2(mantissa * 2^exponent) for a mantissa in 0.5..1, from a parabola that is exact at both ends.
-template <class V>
-ZEP_INLINE V quadratic_log2(V mantissa, V exponent)
-{
-    return ((4.0793457f * mantissa - 2.6931152f) - 1.3862305f * mantissa * mantissa) + exponent;
-}
-
-// Good to 0.01; 0 gives -2.69.
-inline float quadratic_log2(float x)
-{
-    int exponent = 0;
-    const float mantissa = std::frexp(x, &exponent);
-    return quadratic_log2(mantissa, static_cast<float>(exponent));
-}
-
-// The same from a cubic, good to 0.002.
-template <class V>
-ZEP_INLINE V cubic_log2(V mantissa, V exponent)
-{
-    const V slope = (1.2734375f * mantissa - 4.23828125f) * mantissa + 6.12890625f;
-    return (slope * mantissa - 3.1640625f) + exponent;
-}
-
-inline float cubic_log2(float x)
-{
-    int exponent = 0;
-    const float mantissa = std::frexp(x, &exponent);
-    return cubic_log2(mantissa, static_cast<float>(exponent));
-}
+// 2^x within 0.006 dB, exact at the integers, and clipped beyond the range of normal floats; log2
+// from a parabola (good to 0.01) or a cubic (good to 0.002). V is float or a SIMD vector.
+using tqs::cubic_log2;
+using tqs::fast_exp2;
+using tqs::quadratic_log2;
+using tqs::split_float;
+using tqs::SplitFloat;
 
 // The shift, 0 to 60, that brings a magnitude below 0.5 up into 0.5..1.
 inline int normalising_shift(float x)

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "common/denormal_guard.h"
+#include "common/q31.h"
 #include "postproc/core/block_core.h"
 #include "postproc/core/output/write_out.h"
 #include "postproc/core/stages/stereo_snapshot.h"
@@ -33,9 +34,9 @@ BlockBuffers carve_block_buffers(zep::Carver& scratch, const InstanceConfig& con
 
 nuv_tvox_mi_metadata to_metadata(const ContentSteering& steering)
 {
-    return {to_q31(steering.leveler_weight), to_q31(steering.ieq_weight),
-            to_q31(steering.speech_confidence), to_q31(steering.music_confidence),
-            to_q31(steering.virtualizer_amount)};
+    return {zep::to_q31(steering.leveler_weight), zep::to_q31(steering.ieq_weight),
+            zep::to_q31(steering.speech_confidence), zep::to_q31(steering.music_confidence),
+            zep::to_q31(steering.virtualizer_amount)};
 }
 
 }  // namespace

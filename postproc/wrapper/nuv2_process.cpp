@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <new>
 
+#include "common/q31.h"
 #include "postproc/base/dimensions.h"
 #include "postproc/base/rate_config.h"
 #include "postproc/wrapper/param_table.h"
@@ -43,7 +44,7 @@ const nuv::RateConfig* findRate(int sampleRate)
 
 double fromQ31(int64_t value)
 {
-    return static_cast<float>(value) * 0x1p-31f;
+    return zep::from_q31(value);
 }
 
 }  // namespace

@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 #include "common/bit_io.h"
 #include "common/carver.h"
 #include "common/const_math.h"
 #include "common/denormal_guard.h"
+#include "common/field_reader.h"
+#include "common/q31.h"
+#include "common/ring_position.h"
 #include "common/saturate.h"
 #include "tests/support/bit_string.h"
 #include "tests/support/guarded_memory.h"
@@ -88,3 +92,82 @@ TEST(DenormalGuard, FlushesOnlyWhileItLives)
 }
 
 }  // namespace
+
+TEST(Q31, RoundsOrTruncatesAndSaturatesAsDoublePrecisionDoes)
+{
+    const float values[] = {0.0f,      -0.0f,       0.5f,     -1.0f,        1.0f,
+                            2.0f,      -2.0f,       0x1p-32f, 0x3p-32f,     -0x3p-32f,
+                            0.999999f, -0.3333333f, 1e-9f,    std::nanf("")};
+    for (const float value : values) {
+        const double scaled = std::isnan(value) ? 0 : std::ldexp(double{value}, 31);
+        const auto word = [](double x) {
+            return static_cast<int32_t>(std::clamp(x, -0x1p31, 0x1p31 - 1));
+        };
+        EXPECT_EQ(zep::to_q31(value), word(std::nearbyint(scaled))) << value;
+        EXPECT_EQ(zep::to_q31_truncated(value), word(std::trunc(scaled))) << value;
+        // Floats of 2^-7 and more are whole numbers of steps.
+        if (std::abs(value) < 1 && std::abs(value) >= 0x1p-7f) {
+            EXPECT_EQ(zep::from_q31(zep::to_q31(value)), value) << value;
+        }
+    }
+    EXPECT_EQ(zep::from_q31(INT32_MIN), -1.0f);
+    EXPECT_EQ(zep::from_q31(int64_t{1} << 32), 2.0f);
+}
+
+TEST(RingPosition, StepsAndLooksBackAsModularArithmeticDoes)
+{
+    for (unsigned length = 1; length <= 5; ++length) {
+        for (unsigned position = 0; position < length; ++position) {
+            EXPECT_EQ(zep::ring_next(position, length), (position + 1) % length);
+            for (unsigned offset = 0; offset <= length; ++offset) {
+                const auto after = static_cast<unsigned>((position + offset) % length);
+                EXPECT_EQ(zep::ring_add(position, offset, length), after);
+                EXPECT_EQ(zep::ring_back(after, offset, length), position)
+                    << after << " - " << offset;
+            }
+        }
+    }
+    static_assert(zep::ring_back(0, 1, 4) == 3 && zep::ring_next(size_t{79}, 80) == 0);
+}
+
+namespace {
+
+// Eight bits 1011'0110 that refuse a field running past their end, and count what is asked.
+struct EightBits {
+    zep::BitReader bits;
+    int reads = 0;
+};
+
+bool read_field(EightBits& source, unsigned count, uint32_t& word)
+{
+    ++source.reads;
+    if (count > source.bits.remaining()) return false;
+    word = source.bits.read(count);
+    return true;
+}
+
+template <zep::AfterFailure kAfterFailure>
+std::vector<uint32_t> fields_after_failure(EightBits& source)
+{
+    zep::StickyFieldReader<EightBits, uint32_t, kAfterFailure> in(source);
+    std::vector<uint32_t> fields{in.read(3), in.read(9), in.read(2), in.read(3)};
+    EXPECT_FALSE(in.ok());
+    return fields;
+}
+
+}  // namespace
+
+TEST(StickyFieldReader, StopsOrReadsOnAfterTheFirstFailure)
+{
+    const uint8_t byte[] = {0xB6};
+    EightBits stopping{zep::BitReader(byte)};
+    EXPECT_EQ(fields_after_failure<zep::AfterFailure::stop>(stopping),
+              (std::vector<uint32_t>{5, 0, 0, 0}));
+    EXPECT_EQ(stopping.reads, 2);
+    EXPECT_EQ(stopping.bits.position(), 3u);
+
+    EightBits reading_on{zep::BitReader(byte)};
+    EXPECT_EQ(fields_after_failure<zep::AfterFailure::read_on>(reading_on),
+              (std::vector<uint32_t>{5, 0, 2, 6}));
+    EXPECT_EQ(reading_on.reads, 4);
+}

@@ -23,7 +23,7 @@ void mix_block(const float* in, float* out, bool adds, GainAt gain_at)
 {
     for (size_t i = 0; i < kBlockBins; i += kLanes) {
         const f32v base = adds ? load(out + i) : f32v{};
-        store(out + i, clip(mul_add(gain_at(i), load(in + i), base)));
+        store(out + i, clip_to_full_scale(mul_add(gain_at(i), load(in + i), base)));
     }
 }
 

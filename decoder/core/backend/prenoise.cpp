@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "common/const_math.h"
+#include "common/ring_position.h"
 #include "decoder/core/frame/result_codes.h"
 
 namespace omc {
@@ -59,7 +60,7 @@ void zep_omc_int_tpnd_decode(int block, int channel, const audfrm_rec& frame, tp
 int zep_omc_int_updateblockinfo(int timeline_block, int channel, const audfrm_rec& frame,
                                 tpnd_chstate& state, tpnd_history& history)
 {
-    history.current = (history.current + kBlockBins) % kPrenoiseHistoryLength;
+    history.current = zep::ring_add(history.current, kBlockBins, kPrenoiseHistoryLength);
     if (state.is_pending) {
         state.block_start += kBlockBins;
     } else {
@@ -84,7 +85,7 @@ void zep_omc_int_overwriteprenoise(const tpnd_chstate& state, const tpnd_history
 
     const int end = std::min(kBlockBins, state.location - state.block_start);
     for (int i = std::max(0, start - state.block_start); i < end; ++i) {
-        const float clean = history.samples[(source + i) % kPrenoiseHistoryLength];
+        const float clean = history.samples[zep::ring_add(source, i, kPrenoiseHistoryLength)];
         const int done = state.block_start + i - start;
         const int left = state.location - state.block_start - i;
         if (done < kFadeInLength) {

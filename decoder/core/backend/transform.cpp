@@ -83,8 +83,8 @@ void long_transform(const tqs_fft_pair* fft, float* work, float* coef)
         const f32v im = odds(first, second);
         const f32v cosine = load(&zep_omc_int_zcos1[bin]);
         const f32v sine = load(&zep_omc_int_zsin1[bin]);
-        store(coef + bin, clip(mul_add(cosine, re, sine * im)));
-        store(coef + kLongFftLength + bin, clip(mul_add(sine, re, -cosine * im)));
+        store(coef + bin, clip_to_full_scale(mul_add(cosine, re, sine * im)));
+        store(coef + kLongFftLength + bin, clip_to_full_scale(mul_add(sine, re, -cosine * im)));
     }
 }
 
@@ -130,7 +130,8 @@ void zep_omc_int_xfmd_imdct(const xfmd_ctx& ctx, bool blksw, float* work, float*
     if (!blksw) return long_transform(ctx.long_fft, work, coef);
     short_transforms(ctx.short_fft, work, coef);
     if (gainrng >= kUnclippedGainRange) return;
-    for (size_t i = 0; i < kBlockBins; i += kLanes) store(coef + i, clip(load(coef + i)));
+    for (size_t i = 0; i < kBlockBins; i += kLanes)
+        store(coef + i, clip_to_full_scale(load(coef + i)));
 }
 
 void zep_omc_int_xfmd_lfe_imdct(float* work, float* coef)

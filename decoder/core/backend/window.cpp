@@ -55,8 +55,9 @@ void zep_omc_int_woad_decode(const float* cur, float* delay, float* pcm)
         const size_t mirror = kBlockBins - kLanes - at;
         const f32v rising = load(&zep_omc_int_window_fwd_neon[at]);
         const f32v falling = load(&zep_omc_int_window_rev_neon[at]);
-        store(pcm + at, clip(mul_add(rising, current, falling * previous)));
-        store(pcm + mirror, reverse(clip(mul_add(rising, previous, -falling * current))));
+        store(pcm + at, clip_to_full_scale(mul_add(rising, current, falling * previous)));
+        store(pcm + mirror,
+              reverse(clip_to_full_scale(mul_add(rising, previous, -falling * current))));
     };
     for (size_t i = 0; i < kQuarter; i += kLanes) {
         const f32v current_even = -load(cur + 3 * kQuarter + i);

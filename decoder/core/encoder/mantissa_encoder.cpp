@@ -1,29 +1,23 @@
 #include "decoder/core/encoder/mantissa_encoder.h"
 
 #include <algorithm>
-#include <cmath>
 
-#include "common/saturate.h"
+#include "common/q31.h"
 
 namespace omc {
 namespace {
-
-int32_t to_q31(float value)
-{
-    return zep::saturate<int32_t>(std::nearbyint(value * 0x1p31f));
-}
 
 // The levels cut [-1, 1) into equal steps.
 int symmetric_level(float mantissa, int levels)
 {
     const float steps_over_32 = static_cast<float>(levels) / 16 * (mantissa / 4 + 0.25f);
-    return std::clamp(to_q31(steps_over_32) >> 26, 0, levels - 1);
+    return std::clamp(zep::to_q31(steps_over_32) >> 26, 0, levels - 1);
 }
 
 int asymmetric_code(float mantissa, int bits)
 {
     const float half_step = zep_omc_int_gbl_rshftab[bits];
-    return to_q31(mantissa + half_step) >> (32 - bits);
+    return zep::to_q31(mantissa + half_step) >> (32 - bits);
 }
 
 }  // namespace

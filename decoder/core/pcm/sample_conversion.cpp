@@ -6,6 +6,8 @@
 #include <type_traits>
 
 #include "common/saturate.h"
+#include "dsp/clip.h"
+#include "dsp/sample_type.h"
 #include "dsp/simd.h"
 
 // In place, the same bytes are read as floats and written as integers. Every access therefore goes
@@ -67,20 +69,22 @@ void widen(const float* from, int64_t* to, size_t count)
 void convert_samples(const float* from, void* to, size_t count, uint32_t data_type,
                      Rounding rounding)
 {
-    switch (data_type) {
-        case TQS_DATA_INT16: return convert(from, static_cast<int16_t*>(to), count, rounding);
-        case TQS_DATA_INT32: return convert(from, static_cast<int32_t*>(to), count, rounding);
-        case TQS_DATA_INT64: return widen(from, static_cast<int64_t*>(to), count);
-        default:
-            if (is_sample_type(data_type) && to != from)
-                std::memmove(to, from, count * sizeof *from);
-    }
+    tqs::visit_sample_type(data_type, [&]<class Sample>(Sample) {
+        if constexpr (std::is_same_v<Sample, int64_t>) {
+            widen(from, static_cast<int64_t*>(to), count);
+        } else if constexpr (std::is_integral_v<Sample>) {
+            convert(from, static_cast<Sample*>(to), count, rounding);
+        } else if constexpr (std::is_same_v<Sample, float>) {
+            if (to != from) std::memmove(to, from, count * sizeof *from);
+        }
+        // The decoder has no output of doubles.
+    });
 }
 
 void clip_samples(float* samples, size_t count)
 {
     simd::for_each(count, [&]<class V>(V, size_t i) {
-        simd::store(samples + i, simd::clamp(simd::load<V>(samples + i), -1.0f, 1.0f));
+        simd::store(samples + i, tqs::clip_to_full_scale(simd::load<V>(samples + i)));
     });
 }
 

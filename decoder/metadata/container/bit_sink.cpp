@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "common/variable_bits.h"
+
 namespace omc {
 
 PymResult zep_omc_int_pym_brw_write_callback(pym_brw& stream, uint64_t value, unsigned count, void*)
@@ -32,13 +34,13 @@ void BitSink::copy(pym_brw source, uint64_t count)
     }
 }
 
-// A reader adds 1 to what it has before it shifts in another group.
-void BitSink::put_groups(uint64_t value, unsigned group_bits, bool more_follow)
+void BitSink::variable_bits(uint64_t value, unsigned group_bits)
 {
-    const uint64_t leading = value >> group_bits;
-    if (leading != 0) put_groups(leading - 1, group_bits, true);
-    put(value - (leading << group_bits), group_bits);
-    flag(more_follow);
+    auto put_group = [&](uint64_t group, bool announces_another) {
+        put(group, group_bits);
+        flag(announces_another);
+    };
+    zep::write_variable_bits(value, group_bits, put_group);
 }
 
 }  // namespace omc

@@ -37,10 +37,7 @@ public:
     // The next `count` bits of `source`, which must have them.
     void copy(pym_brw source, uint64_t count);
     // variable_bits(), in the fewest groups.
-    void variable_bits(uint64_t value, unsigned group_bits)
-    {
-        put_groups(value, group_bits, false);
-    }
+    void variable_bits(uint64_t value, unsigned group_bits);
     // Zeros up to the stream's next byte boundary.
     void pad_to_byte() { put(0, stream_ ? stream_->bits_to_byte_boundary() : 0); }
 
@@ -49,7 +46,6 @@ public:
 
 private:
     bool is_writing() const { return stream_ && !failed(result_); }
-    void put_groups(uint64_t value, unsigned group_bits, bool more_follow);
 
     pym_brw* stream_;
     pym_writer writer_;

@@ -1,6 +1,9 @@
 #include "decoder/metadata/container/bit_stream.h"
 
 #include <algorithm>
+#include <climits>
+
+#include "common/variable_bits.h"
 
 namespace omc {
 namespace {
@@ -70,26 +73,25 @@ pym_brw open_bit_reader(std::span<const uint8_t> bytes)
 
 void FieldReader::read_bytes(std::span<uint8_t> bytes)
 {
-    zep::BitWriter source = stream_.cursor;
+    zep::BitWriter source = this->source().cursor;
     skip_bytes(bytes.size());
-    if (failed_) return;
+    if (!ok()) return;
     for (uint8_t& byte : bytes) byte = static_cast<uint8_t>(source.read(8));
 }
 
 void FieldReader::skip_bytes(uint64_t count)
 {
     // Compared in bytes, because a hostile count wraps when it is turned into bits.
-    failed_ = failed_ || count > stream_.remaining() / 8;
-    if (!failed_) zep_omc_int_pym_brw_skip(stream_, count * 8);
+    if (require(count <= source().remaining() / 8)) zep_omc_int_pym_brw_skip(source(), count * 8);
 }
 
 uint64_t FieldReader::variable_bits(unsigned group_bits)
 {
-    uint64_t value = read(group_bits);
-    for (unsigned shifted = group_bits; flag(); shifted += group_bits) {
-        failed_ = shifted >= kMaxFieldBits;
-        value = ((value + 1) << group_bits) + read(group_bits);
-    }
+    // As many groups as a 64-bit value has room for; with no bits a group counts only its flag.
+    const unsigned max_groups =
+        group_bits == 0 ? UINT_MAX : (kMaxFieldBits + group_bits - 1) / group_bits;
+    uint64_t value = 0;
+    require(zep::read_variable_bits(*this, group_bits, max_groups, value));
     return value;
 }
 

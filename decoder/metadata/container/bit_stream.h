@@ -6,6 +6,7 @@
 #include <span>
 
 #include "common/bit_io.h"
+#include "common/field_reader.h"
 #include "decoder/metadata/container/result.h"
 
 namespace omc {
@@ -36,31 +37,22 @@ pym_brw open_bit_stream(std::span<uint8_t> bytes);
 // The result must not be written to.
 pym_brw open_bit_reader(std::span<const uint8_t> bytes);
 
-// Reads the fields of a syntax element without a test after each: once one has failed, every
-// further field is 0 and the stream stays where it is.
-class FieldReader {
-public:
-    explicit FieldReader(pym_brw& stream) : stream_(stream) {}
+inline bool read_field(pym_brw& stream, unsigned count, uint64_t& value)
+{
+    return !failed(zep_omc_int_pym_brw_read(stream, count, value));
+}
 
-    template <class T = uint64_t>
-    T read(unsigned count)
-    {
-        uint64_t value = 0;
-        failed_ = failed_ || failed(zep_omc_int_pym_brw_read(stream_, count, value));
-        return static_cast<T>(value);
-    }
-    bool flag() { return read(1) != 0; }
+// Once a field has failed, every further field is 0 and the stream stays where it is.
+class FieldReader : public zep::StickyFieldReader<pym_brw, uint64_t, zep::AfterFailure::stop> {
+public:
+    using StickyFieldReader::StickyFieldReader;
+
     void read_bytes(std::span<uint8_t> bytes);
     void skip_bytes(uint64_t count);
     // variable_bits(): groups of `group_bits`, each followed by a flag that announces another.
     uint64_t variable_bits(unsigned group_bits);
 
-    bool ok() const { return !failed_; }
-    PymResult result() const { return failed_ ? PymResult::read_error : PymResult::ok; }
-
-private:
-    pym_brw& stream_;
-    bool failed_ = false;
+    PymResult result() const { return ok() ? PymResult::ok : PymResult::read_error; }
 };
 
 }  // namespace omc

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "common/ring_position.h"
+
 namespace omc {
 namespace {
 
@@ -30,7 +32,7 @@ void zep_omc_int_pym_cb_clear(pym_cb& ring)
 std::span<uint8_t> zep_omc_int_pym_cb_get_wr_ptr(pym_cb& ring)
 {
     ring.read_index = ring.write_index;
-    ring.write_index = (ring.write_index + 1) % ring.element_count;
+    ring.write_index = zep::ring_next(ring.write_index, ring.element_count);
     ring.fill = std::min(ring.fill + 1, ring.element_count);
     return slot(ring, ring.read_index);
 }
@@ -38,7 +40,7 @@ std::span<uint8_t> zep_omc_int_pym_cb_get_wr_ptr(pym_cb& ring)
 std::span<const uint8_t> zep_omc_int_pym_cb_get_rd_ptr(pym_cb& ring)
 {
     const uint64_t index = ring.read_index;
-    ring.read_index = (index + ring.element_count - 1) % ring.element_count;
+    ring.read_index = zep::ring_back(index, 1, ring.element_count);
     return slot(ring, index);
 }
 

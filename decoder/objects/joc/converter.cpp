@@ -8,6 +8,7 @@
 #include "decoder/objects/joc/pcm_channel.h"
 #include "decoder/objects/joc/phase90.h"
 #include "decoder/objects/joc/qmf_channel.h"
+#include "dsp/clip.h"
 #include "dsp/primitives/measures.h"
 #include "dsp/simd.h"
 #include "zepdec/dsp/qmf.h"
@@ -226,7 +227,7 @@ void convert_positions(qmf_converter& converter, const tqs_buffer& in, InputGain
 void write_pcm(const float* from, size_t count, const PcmChannel& to)
 {
     to.for_each(0, count, [=](float& sample, size_t i) {
-        sample = simd::clamp(kQmfHeadroom * from[i], -1.0f, 1.0f);
+        sample = tqs::clip_to_full_scale(kQmfHeadroom * from[i]);
     });
 }
 

@@ -4,6 +4,7 @@
 #include <array>
 
 #include "common/carver.h"
+#include "common/ring_position.h"
 #include "dsp/simd.h"
 
 namespace omc {
@@ -77,7 +78,7 @@ void zep_omc_int_ph90_qmf_process(ph90_ctx& filter, QmfChannel slots, uint32_t c
     for (uint32_t i = 0; i < count; ++i) {
         filter.band0[kBand0Order + i] = slots[i][0];
         exchange_slot(slots[i], filter.ring[filter.oldest], sign);
-        filter.oldest = (filter.oldest + 1) % kPhaseDelaySlots;
+        filter.oldest = zep::ring_next(filter.oldest, kPhaseDelaySlots);
         if (turn != PhaseTurn::none) slots[i][0] = turn_band0(&filter.band0[i], sign);
     }
     std::shift_left(filter.band0.begin(), filter.band0.begin() + kBand0Order + count, count);

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <numeric>
 
+#include "common/ring_position.h"
 #include "dsp/primitives/measures.h"
 #include "postproc/base/layout.h"
 
@@ -102,7 +103,7 @@ void nuv_tvox_hearing_protection::measure(const nuv_tvox_pcm_block& pcm)
     if (++state_.window_blocks < window_blocks) return;
 
     history_[state_.position] = state_.window_power;
-    if (++state_.position == history_.size()) state_.position = 0;
+    state_.position = zep::ring_next(state_.position, history_.size());
     state_.window_power = 0;
     state_.window_blocks = 0;
 

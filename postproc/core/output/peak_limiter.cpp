@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "common/ring_position.h"
 #include "dsp/primitives/measures.h"
 #include "dsp/simd.h"
 
@@ -25,7 +26,7 @@ float hold(nuv_tvox_peak_limiter& limiter, float wanted)
     const float lowest = std::min(wanted, *std::min_element(held.begin(), held.end()));
     unsigned& position = limiter.envelope.hold_position;
     held[position] = wanted;
-    if (++position == held.size()) position = 0;
+    position = zep::ring_next(position, static_cast<unsigned>(held.size()));
     return lowest;
 }
 

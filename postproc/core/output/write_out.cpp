@@ -1,9 +1,10 @@
 #include "postproc/core/output/write_out.h"
 
 #include <algorithm>
-#include <cmath>
+#include <type_traits>
 
-#include "common/saturate.h"
+#include "common/q31.h"
+#include "dsp/sample_type.h"
 #include "dsp/simd.h"
 
 namespace nuv {
@@ -29,33 +30,29 @@ void write_q15(int16_t* out, size_t stride, const float* in, size_t length)
 void write_channel(const tqs_buffer& out, unsigned channel, size_t first, const float* in,
                    size_t length)
 {
-    const size_t start = first * out.stride;
-    const auto write = [&](auto convert) {
-        auto* samples = static_cast<decltype(convert(0.0f))*>(out.data[channel]) + start;
-        for (size_t i = 0; i < length; ++i) samples[i * out.stride] = convert(in[i]);
-    };
-    switch (out.data_type) {
-        case TQS_DATA_NATIVE:
-        case TQS_DATA_FLOAT: return write([](float x) { return x; });
-        case TQS_DATA_INT16:
-            return write_q15(static_cast<int16_t*>(out.data[channel]) + start, out.stride, in,
-                             length);
-        case TQS_DATA_INT32: return write([](float x) { return to_q31(x); });
-        case TQS_DATA_INT64:
+    tqs::visit_sample_type(out.data_type, [&]<class Sample>(Sample) {
+        Sample* samples = static_cast<Sample*>(out.data[channel]) + first * out.stride;
+        const auto write = [&](auto convert) {
+            for (size_t i = 0; i < length; ++i) samples[i * out.stride] = convert(in[i]);
+        };
+        if constexpr (std::is_same_v<Sample, int16_t>) {
+            write_q15(samples, out.stride, in, length);
+        } else if constexpr (std::is_same_v<Sample, int32_t>) {
+            write([](float x) { return zep::to_q31(x); });
+        } else if constexpr (std::is_same_v<Sample, int64_t>) {
             // Planar and stereo-interleaved words truncate; the others round.
-            if (out.stride > 2) return write([](float x) { return int64_t{to_q31(x)}; });
-            return write([](float x) { return int64_t{zep::saturate<int32_t>(x * 0x1p31f)}; });
-        case TQS_DATA_DOUBLE: return write([](float x) { return double{x}; });
-        default: return;
-    }
+            if (out.stride > 2) {
+                write([](float x) { return int64_t{zep::to_q31(x)}; });
+            } else {
+                write([](float x) { return int64_t{zep::to_q31_truncated(x)}; });
+            }
+        } else {
+            write([](float x) { return static_cast<Sample>(x); });
+        }
+    });
 }
 
 }  // namespace
-
-int32_t to_q31(float value)
-{
-    return zep::saturate<int32_t>(std::nearbyint(value * 0x1p31f));
-}
 
 void write_samples(const tqs_buffer& out, size_t first, const nuv_tvox_pcm_block& pcm)
 {

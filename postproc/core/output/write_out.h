@@ -12,7 +12,4 @@ namespace nuv {
 // saturate; a type that is not PCM is left alone.
 void write_samples(const tqs_buffer& out, size_t first, const nuv_tvox_pcm_block& pcm);
 
-// Rounded to nearest and saturated.
-int32_t to_q31(float value);
-
 }  // namespace nuv

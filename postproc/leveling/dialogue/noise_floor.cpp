@@ -2,6 +2,8 @@
 
 #include <numeric>
 
+#include "common/ring_position.h"
+
 namespace nuv {
 namespace {
 
@@ -70,7 +72,7 @@ void MinimumFloor::update(BandVector& floor, const BandVector& levels, float spe
     window_position_ = 0;
     minima_[window_] = running_minimum_;
     running_minimum_ = 1;
-    window_ = (window_ + 1) % kWindows;
+    window_ = zep::ring_next(window_, kWindows);
     if (window_ == 0) is_warm_ = true;
 }
 

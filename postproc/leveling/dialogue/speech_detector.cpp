@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "common/ring_position.h"
+
 namespace nuv {
 
 float SpeechDetector::update(const BandVector& levels, const DialogueTuning& tuning,
@@ -24,7 +26,7 @@ float SpeechDetector::spectral_change(const BandVector& powers, unsigned length)
     for (unsigned row = 0; row < length; ++row) spectrum = spectrum + powers_[row];
 
     const BandVector before = std::exchange(spectra_[spectrum_position_], spectrum);
-    if (++spectrum_position_ == length) spectrum_position_ = 0;
+    spectrum_position_ = zep::ring_next(spectrum_position_, length);
     return 1 - 2 * sum(before * spectrum) / sum(before * before + spectrum * spectrum);
 }
 
@@ -34,8 +36,8 @@ float SpeechDetector::mean_change(float change, unsigned length)
     lap_sum_ += share;
     window_sum_ += share - std::exchange(changes_[change_position_], share);
     // Once per lap the exact sum takes over, so that rounding errors cannot pile up.
-    if (++change_position_ == length) {
-        change_position_ = 0;
+    change_position_ = zep::ring_next(change_position_, length);
+    if (change_position_ == 0) {
         window_sum_ = std::exchange(lap_sum_, 0.0f);
     }
     return window_sum_;

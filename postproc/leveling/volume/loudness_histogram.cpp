@@ -3,6 +3,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "common/ring_position.h"
 #include "postproc/leveling/volume/analysis.h"
 
 namespace nuv {
@@ -57,7 +58,7 @@ void LoudnessHistogram::enter(const Entry& entry)
     add(slot.place, -slot.weight);
     add(entry.place, entry.weight);
     slot = entry;
-    oldest_ = (oldest_ + 1) % kMostEntries;
+    oldest_ = zep::ring_next(oldest_, kMostEntries);
     if (entries_ < kMostEntries) ++entries_;
 }
 

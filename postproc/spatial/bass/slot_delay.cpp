@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <span>
 
+#include "common/ring_position.h"
+
 namespace nuv {
 
 SlotDelay::SlotDelay(zep::Carver& memory, unsigned channels, unsigned bands, unsigned slots)
@@ -20,7 +22,7 @@ void SlotDelay::exchange(const nuv_tvox_band_buffer& bands)
             float* due = rings_ + channel * floats_per_channel() + size_t{oldest_} * slot_floats_;
             std::swap_ranges(due, due + slot_floats_, tqs::floats(bands.slot(channel, slot)));
         }
-        if (++oldest_ == slots_) oldest_ = 0;
+        oldest_ = zep::ring_next(oldest_, slots_);
     }
 }
 

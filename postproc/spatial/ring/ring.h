@@ -3,6 +3,7 @@
 
 #include <cstdint>
 
+#include "common/ring_position.h"
 #include "postproc/spatial/ring/delay_buffer.h"
 
 namespace nuv {
@@ -50,14 +51,14 @@ inline RingSlot NUV_TVOX_PVT_ring_read_current(const nuv_tvox_ring& ring)
 // `offset` slots newer than the oldest: length - n is the slot written n writes ago.
 inline RingSlot NUV_TVOX_PVT_ring_read_delayed(const nuv_tvox_ring& ring, uint32_t offset)
 {
-    return ring.slots[(ring.write_index + offset) % ring.length];
+    return ring.slots[zep::ring_add(ring.write_index, offset, ring.length)];
 }
 
 // Hands out the oldest slot to be filled, which makes it the newest.
 inline RingSlot NUV_TVOX_PVT_ring_advance(nuv_tvox_ring& ring)
 {
     const RingSlot slot = ring.slots[ring.write_index];
-    if (++ring.write_index == ring.length) ring.write_index = 0;
+    ring.write_index = zep::ring_next(ring.write_index, ring.length);
     return slot;
 }
 

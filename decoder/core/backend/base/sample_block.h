@@ -4,15 +4,12 @@
 #include <algorithm>
 
 #include "decoder/core/frame/format.h"
+#include "dsp/clip.h"
 #include "dsp/simd.h"
 
 namespace omc {
 
-template <class V>
-ZEP_INLINE V clip(V samples)
-{
-    return simd::clamp(samples, -1.0f, 1.0f);
-}
+using tqs::clip_to_full_scale;
 
 inline void clear_block(float* block)
 {

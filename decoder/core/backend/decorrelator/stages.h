@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "common/const_math.h"
+#include "common/ring_position.h"
 #include "decoder/core/backend/base/decoded_frame.h"
 #include "decoder/core/backend/decorrelator/decorrelator.h"
 #include "decoder/core/frontend/tools/enhanced_coupling.h"
@@ -96,7 +97,7 @@ inline float energy_of(const float* values, BinRange bins, float scale = 1)
 // The ring slot of the block that came `age` blocks before the current one.
 inline int ring_slot(const decorr_ctx& decorr, int age)
 {
-    return (decorr.ring + kDecorrRingSlots - age) % kDecorrRingSlots;
+    return zep::ring_back(decorr.ring, age, kDecorrRingSlots);
 }
 
 // The row that holds the results of the block before, which may be the previous frame's last.

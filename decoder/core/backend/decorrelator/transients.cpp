@@ -1,4 +1,5 @@
 // Detects transients in the coupling region, which the all-pass filter would smear.
+#include "common/ring_position.h"
 #include "decoder/core/backend/decorrelator/curves.h"
 #include "decoder/core/backend/decorrelator/stages.h"
 
@@ -91,7 +92,7 @@ void follow_transient(DecorrChannel& state, bool is_interrupted, float decision)
 void zep_omc_int_decorr_transient_detection(decorr_ctx& decorr, const DecodedFrame& frame,
                                             int block, int channel, const float* coefficients)
 {
-    if (channel == 0) decorr.ring = (decorr.ring + 1) % kDecorrRingSlots;
+    if (channel == 0) decorr.ring = zep::ring_next(decorr.ring, kDecorrRingSlots);
     DecorrChannel& state = decorr.channels[channel];
     DecorrHistory& history = state.history;
     const float log_energy = history.log_energies[decorr.ring] =

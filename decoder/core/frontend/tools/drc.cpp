@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "common/const_math.h"
-#include "common/saturate.h"
+#include "common/q31.h"
 
 namespace omc {
 namespace {
@@ -58,7 +58,7 @@ float range_level(bool must_attenuate, const DrcControls& controls, const Progra
 // The whole octaves go to the exponent, and the rest linearly into the mantissa, as in A/52 7.7.1.
 void set_gain_from_level(float level, DrcWord& word)
 {
-    const int32_t q31 = zep::saturate<int32_t>(std::nearbyint(level * 0x1p31f));
+    const int32_t q31 = zep::to_q31(level);
     word.gain_exponent = (q31 >> 27) + 1;
     word.gain_mantissa = 0.5f + static_cast<float>(q31 >> 7 & 0xFFFFF) * 0x1p-21f;
 }

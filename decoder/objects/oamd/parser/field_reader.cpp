@@ -1,5 +1,7 @@
 #include "decoder/objects/oamd/parser/field_reader.h"
 
+#include "common/variable_bits.h"
+
 namespace omc {
 
 uint32_t zep_omc_int_oamdi_read_variable_bits_max(tqs_bitbuf& bits, uint32_t group_bits,
@@ -7,16 +9,9 @@ uint32_t zep_omc_int_oamdi_read_variable_bits_max(tqs_bitbuf& bits, uint32_t gro
 {
     oamd::FieldReader in(bits);
     uint32_t sum = 0;
-    bool continues = true;
-    uint32_t groups = 0;
-    do {
-        sum += in.read(group_bits);
-        continues = in.flag();
-        if (continues) sum = (sum + 1) << group_bits;
-    } while (continues && ++groups < max_groups);
-
+    const bool ended = zep::read_variable_bits(in, group_bits, max_groups, sum);
     if (in.ok()) value = sum;
-    in.require(!continues);
+    in.require(ended);
     return in.result();
 }
 

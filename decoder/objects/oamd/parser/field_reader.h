@@ -3,6 +3,7 @@
 
 #include <cstdint>
 
+#include "common/field_reader.h"
 #include "decoder/objects/bits/bit_buffer.h"
 #include "decoder/objects/oamd/syntax.h"
 
@@ -13,22 +14,19 @@ namespace omc {
 uint32_t zep_omc_int_oamdi_read_variable_bits_max(tqs_bitbuf& bits, uint32_t group_bits,
                                                   uint32_t max_groups, uint32_t& value);
 
+inline bool read_field(tqs_bitbuf& bits, unsigned count, uint32_t& field)
+{
+    return zep_omc_int_tqs_bitbuf_safe_read(bits, count, field) == kBitbufDone;
+}
+
 namespace oamd {
 
 // A field beyond the end reads as 0, so a syntax element runs to its end and asks result() once.
-class FieldReader {
+class FieldReader
+    : public zep::StickyFieldReader<tqs_bitbuf, uint32_t, zep::AfterFailure::read_on> {
 public:
-    explicit FieldReader(tqs_bitbuf& bits) : bits_(bits) {}
-
-    template <class Field = uint32_t>
-    Field read(uint32_t count)
-    {
-        uint32_t field = 0;
-        check(zep_omc_int_tqs_bitbuf_safe_read(bits_, count, field));
-        return static_cast<Field>(field);
-    }
-
-    bool flag() { return read(1) != 0; }
+    using StickyFieldReader::read;
+    using StickyFieldReader::StickyFieldReader;
 
     uint32_t read(ExtendedField field)
     {
@@ -39,26 +37,21 @@ public:
     uint32_t read_variable(uint32_t group_bits, uint32_t max_groups)
     {
         uint32_t value = 0;
-        check(zep_omc_int_oamdi_read_variable_bits_max(bits_, group_bits, max_groups, value));
+        check(zep_omc_int_oamdi_read_variable_bits_max(bits(), group_bits, max_groups, value));
         return value;
     }
 
-    void skip(int64_t count) { check(zep_omc_int_tqs_bitbuf_skip(bits_, count)); }
+    void skip(int64_t count) { check(zep_omc_int_tqs_bitbuf_skip(bits(), count)); }
     void skip_bytes(uint32_t count) { skip(int64_t{count} * 8); }
 
-    // Both return whether all is well so far.
-    bool require(bool condition) { return ok_ = ok_ && condition; }
+    // Returns whether all is well so far.
     bool check(uint32_t result) { return require(result == kOamdOk); }
 
-    bool ok() const { return ok_; }
-    uint32_t result() const { return ok_ ? kOamdOk : kOamdFailed; }
-    tqs_bitbuf& bits() { return bits_; }
+    uint32_t result() const { return ok() ? kOamdOk : kOamdFailed; }
+    tqs_bitbuf& bits() const { return source(); }
 
 private:
     static_assert(kBitbufDone == kOamdOk);
-
-    tqs_bitbuf& bits_;
-    bool ok_ = true;
 };
 
 }  // namespace oamd

@@ -1,21 +1,29 @@
 #include "decoder/objects/oamd/serializer/field_writer.h"
 
+#include "common/variable_bits.h"
+
 namespace omc {
 
 uint32_t zep_omc_int_oamdi_calc_variable_bits_max(int64_t value, uint32_t group_bits,
                                                   uint32_t max_groups, VariableGroups& groups,
                                                   VariableGroups& continues)
 {
+    if (value < 0) return kOamdOk;
+    const uint32_t limit = std::min(max_groups, kMaxVariableGroups);
+    const unsigned needed = zep::variable_bits_groups(static_cast<uint64_t>(value), group_bits);
+    // The leading groups beyond the limit are left out.
+    unsigned skipped = needed > limit ? needed - limit : 0;
     uint32_t count = 0;
-    for (; value >= 0 && count < std::min(max_groups, kMaxVariableGroups); ++count) {
-        groups[count] = static_cast<uint32_t>(value & ((int64_t{1} << group_bits) - 1));
-        continues[count] = count > 0;
-        // Every continuation stands for one more than the groups before it say.
-        value = (value >> group_bits) - 1;
-    }
-    std::reverse(groups.begin(), groups.begin() + count);
-    std::reverse(continues.begin(), continues.begin() + count);
-    return value < 0 ? kOamdOk : kOamdFailed;
+    auto keep = [&](uint64_t group, bool announces_another) {
+        if (skipped > 0) {
+            --skipped;
+            return;
+        }
+        groups[count] = static_cast<uint32_t>(group);
+        continues[count++] = announces_another;
+    };
+    zep::write_variable_bits(static_cast<uint64_t>(value), group_bits, keep);
+    return needed <= limit ? kOamdOk : kOamdFailed;
 }
 
 namespace oamd {

@@ -6,6 +6,7 @@
 #include <cstddef>
 
 #include "common/const_math.h"
+#include "common/ring_position.h"
 
 namespace nuv {
 
@@ -103,12 +104,15 @@ public:
     void push(const Row& row)
     {
         rows_[next_] = row;
-        next_ = (next_ + 1) % Frames;
+        next_ = zep::ring_next(next_, Frames);
         if (next_ == 0 && mirror_due_) mirror();
     }
 
     // Row 0 is the oldest.
-    const Row& operator[](size_t index) const { return rows_[(next_ + index) % Frames]; }
+    const Row& operator[](size_t index) const
+    {
+        return rows_[zep::ring_add(size_t{next_}, index, Frames)];
+    }
     const Row& newest() const { return (*this)[Frames - 1]; }
 
     WindowStatistics<Width> statistics() const

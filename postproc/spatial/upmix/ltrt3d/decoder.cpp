@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "common/ring_position.h"
 #include "postproc/spatial/upmix/ltrt3d/panner.h"
 #include "postproc/spatial/upmix/ltrt3d/steering.h"
 #include "zepdec/postproc.h"
@@ -128,11 +129,11 @@ InputBlocks push_history(nuv_tvox_ltrt3d_state& state, const nuv_tvox_band_buffe
     const unsigned present = state.write_index;
     gather_bins(state.history[present].left, bands, kLeft);
     gather_bins(state.history[present].right, bands, kRight);
-    state.write_index = (present + 1) % kHistoryBlocks;
+    state.write_index = zep::ring_next(present, kHistoryBlocks);
 
     InputBlocks inputs;
     for (unsigned age = 0; age < kHistoryBlocks; ++age) {
-        inputs[age] = &state.history[(present + kHistoryBlocks - age) % kHistoryBlocks];
+        inputs[age] = &state.history[zep::ring_back(present, age, kHistoryBlocks)];
     }
     return inputs;
 }

@@ -1,6 +1,5 @@
 #include <numbers>
 
-#include "decoder/objects/render/base/fast_math.h"
 #include "tests/decoder/objects/render/generator_rig.h"
 
 namespace omc {
@@ -187,20 +186,6 @@ TEST(Trim, BalancesMoveTheMiddleOfTheRoom)
     expect_gains(
         generator.gains(trimmed(channel_of(ObjectType::bed_channel, bed_channel::kTsl)), program),
         {{kTfl, kHalfPower}, {kTbl, kHalfPower}});
-}
-
-TEST(FastMath, StaysWithinItsBoundsAndIsExactAtPowersOfTwo)
-{
-    for (float x = -20; x <= 20; x += 1.0f / 64) {
-        const float power = std::exp2(x);
-        const bool is_whole = x == std::floor(x);
-        float scaled = 0;
-        zep_omc_int_hdr_vec_P2powPLPU(&scaled, &x, 1, -1);
-        ASSERT_NEAR(zep_omc_int_hdr_P2powP(x) / power, 1, is_whole ? 0 : 7e-4) << x;
-        ASSERT_NEAR(scaled * power, 1, 7e-4) << x;
-        ASSERT_NEAR(zep_omc_int_hdr_Plog2P(power), x, is_whole ? 0 : 8e-3) << x;
-        ASSERT_NEAR(zep_omc_int_hdr_Plog2P_poly3(power), x, is_whole ? 0 : 9e-4) << x;
-    }
 }
 
 }  // namespace

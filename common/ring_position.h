@@ -1,0 +1,32 @@
+// Positions in a ring of `length` slots: the one after a write, and the ones that lie some slots
+// on or back. A position is always below `length`.
+#pragma once
+
+#include <type_traits>
+
+namespace zep {
+
+template <class Position>
+constexpr Position ring_next(Position position, std::type_identity_t<Position> length)
+{
+    ++position;
+    return position == length ? Position{0} : position;
+}
+
+// `offset` slots on from `position`.
+template <class Position>
+constexpr Position ring_add(Position position, std::type_identity_t<Position> offset,
+                            std::type_identity_t<Position> length)
+{
+    return static_cast<Position>((position + offset) % length);
+}
+
+// `age` slots, at most `length`, before `position`.
+template <class Position>
+constexpr Position ring_back(Position position, std::type_identity_t<Position> age,
+                             std::type_identity_t<Position> length)
+{
+    return static_cast<Position>((position + length - age) % length);
+}
+
+}  // namespace zep
