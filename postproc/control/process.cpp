@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "common/q31.h"
 #include "postproc/control/commit.h"
 #include "postproc/control/mutex.h"
 #include "postproc/core/chain.h"
@@ -14,7 +15,6 @@ namespace {
 constexpr uint32_t kRefused = 0;
 
 // One step of a Q31 and of a Q15 value.
-constexpr float kQ31Step = 0x1p-31f;
 constexpr float kQ15Step = 0x1p-15f;
 
 // The highest levels that a caller's downmix may set, in Q15: -3 dB for the centre and the cross
@@ -49,7 +49,7 @@ std::optional<ContentSteering> to_steering(const nuv_tvox_mi_metadata* mi)
     bool complete = true;
     const auto read = [&](int64_t word) {
         complete &= word != kAbsent;
-        return static_cast<float>(static_cast<int32_t>(word)) * kQ31Step;
+        return zep::from_q31(static_cast<int32_t>(word));
     };
     const ContentSteering steering{
         .leveler_weight = read(mi->volume_leveler_weight),
