@@ -25,6 +25,9 @@
 #define ZEP_STATIC_ASSERT(condition, text) _Static_assert(condition, text)
 #endif
 
-// An enumeration has the size of its C++ underlying type in both languages.
+// An enumeration has the size of its C++ underlying type in both languages. The name follows
+// `enum`, where no parentheses may stand.
+// NOLINTBEGIN(bugprone-macro-parentheses)
 #define ZEP_ENUM_SIZE(name, type) \
     ZEP_STATIC_ASSERT(sizeof(enum name) == sizeof(type), #name " has the size of " #type)
+// NOLINTEND(bugprone-macro-parentheses)
