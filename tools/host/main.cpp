@@ -25,6 +25,9 @@ using Clock = std::chrono::steady_clock;
 
 // Enough that neither thread has to wait for the other after every work.
 constexpr int kWorksInFlight = 16;
+// With the works in flight, the reader sleeps until this many are done, so that on one core the
+// two threads take turns once a batch and not once a work.
+constexpr int kWorksCollectedAtOnce = kWorksInFlight / 2;
 
 // The decoder's errors are about damaged input, which it gets over.
 constexpr std::array<std::string_view, 2> kTagsOfHarmlessErrors{"zepdec_client_joc", "pym_parser"};
@@ -116,17 +119,20 @@ void pump(TimeSliceReader& reader, Codec& codec, WavWriter& wav, QuietLog& log)
     Progress progress;
     bool inputEnded = false;
     int64_t timestampUs = 0;
+    int inFlight = 0;
     const auto queueNext = [&] {
         if (inputEnded) return;
         const auto slice = reader.next();
         inputEnded = !slice;
         if (slice) timestampUs = slice->timestampUs;
         codec.queue(slice ? slice->bytes : std::span<const uint8_t>(), timestampUs, inputEnded);
+        ++inFlight;
     };
 
     for (int i = 0; i < kWorksInFlight; ++i) queueNext();
     for (;; queueNext()) {
-        const FinishedWork work = codec.collect();
+        const FinishedWork work =
+            codec.collect(static_cast<size_t>(std::min(kWorksCollectedAtOnce, inFlight--)));
         if (work.result != C2_OK) throw log.failure("decoding failed", work.result);
         if (!work.pcm().empty()) wav.write(work.format, work.pcm());
         if (work.endOfStream) return;

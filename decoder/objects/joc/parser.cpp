@@ -105,10 +105,9 @@ FrameEvent read_info(WorkArea& work, joc_frame_info& info)
 bool read_run(tqs_bitbuf& bits, HuffmanTree tree, uint32_t previous, uint32_t modulus,
               std::span<uint32_t> values)
 {
+    if (!zep_omc_int_huff_read_all(bits, tree, values)) return false;
     for (uint32_t& value : values) {
-        uint32_t difference = 0;
-        if (zep_omc_int_huff_read(bits, tree, difference) != kBitbufDone) return false;
-        previous += difference;
+        previous += value;
         if (previous >= modulus) previous -= modulus;
         value = previous;
     }

@@ -1,7 +1,10 @@
 #include "postproc/core/input/analysis_stage.h"
 
 #include <algorithm>
+#include <bit>
 
+#include "dsp/filterbank/hybrid_split.h"
+#include "dsp/simd.h"
 #include "postproc/core/input/pcm_input.h"
 #include "postproc/core/input/sample_guard.h"
 #include "zepdec/dsp/complex_vector.h"
@@ -9,12 +12,21 @@
 namespace nuv {
 namespace {
 
+using tqs::hybrid::kSplitBands;
+using tqs::hybrid::kTaps;
+
 constexpr float kInputGain = 0.5f;
+
+// The widest vector splits this many channels at once; the channels after the last are read too.
+static_assert(kMaxChannels % (simd::kLanes / 2) == 0);
+static_assert(kSplitBands == kSplitQmfBands);
+static_assert(kHybridFlags == (TQS_HYBRID_16_BANDS | TQS_HYBRID_VARIANT));
+
+constexpr size_t kHybridHistoryValues = size_t{kSplitBands} * 2 * kTaps * kMaxChannels;
 
 unsigned delay_slots(const RateConfig& rate)
 {
-    return rate.legacy_filterbank ? TQS_hybrid_analysisCL_get_delay(nullptr)
-                                  : nuv_tvox_split_filter::kDelay;
+    return rate.legacy_filterbank ? tqs::hybrid::kCentreTap : nuv_tvox_split_filter::kDelay;
 }
 
 // One slot of every channel, before and after the filterbank.
@@ -39,19 +51,10 @@ void AnalysisStage::lay_out(zep::Carver& memory, const InstanceConfig& config)
     filterbank_memory_ =
         memory.reserve(NUV_TVOX_PVT_mfb_rcp10km_ana_query_mem(kMaxChannels, rate.qmf_bands()));
     delay_ = memory.reserve<tqs_cplx>(size_t{delay_slots(rate)} * kMaxChannels * rate.qmf_bands());
-    if (!rate.legacy_filterbank) {
+    if (rate.legacy_filterbank) {
+        hybrid_history_ = memory.reserve<tqs_cplx>(kHybridHistoryValues);
+    } else {
         split_ = memory.take<nuv_tvox_subband_split>();
-        return;
-    }
-
-    uint32_t static_bytes = 0;
-    uint32_t scratch_bytes = 0;
-    uint32_t record_bytes = 0;
-    TQS_hybrid_analysisCL_query_mem(kHybridFlags, &static_bytes, &scratch_bytes, &record_bytes);
-    hybrid_scratch_ = memory.reserve(scratch_bytes);
-    for (HybridBank& bank : hybrid_banks_) {
-        bank.static_memory = memory.reserve(static_bytes);
-        bank.record_memory = memory.reserve(record_bytes);
     }
 }
 
@@ -68,10 +71,8 @@ void AnalysisStage::restart()
     if (split_) {
         NUV_TVOX_PVT_subband_split_init(*split_);
     } else {
-        for (HybridBank& bank : hybrid_banks_) {
-            bank.context = TQS_hybrid_analysisCL_open(kHybridFlags, bank.static_memory,
-                                                      hybrid_scratch_, bank.record_memory);
-        }
+        std::fill_n(hybrid_history_, kHybridHistoryValues, tqs_cplx{});
+        hybrid_position_ = 0;
     }
     std::fill(delay_, delayed_slot(delay_slots(*rate_), 0), tqs_cplx{});
     delay_position_ = 0;
@@ -80,8 +81,6 @@ void AnalysisStage::restart()
 void AnalysisStage::close()
 {
     NUV_TVOX_PVT_mfb_rcp10km_ana_close(*filterbank_);
-    if (split_) return;
-    for (const HybridBank& bank : hybrid_banks_) TQS_hybrid_analysisCL_close(bank.context);
 }
 
 void AnalysisStage::clear_channels(unsigned first, unsigned end)
@@ -91,7 +90,11 @@ void AnalysisStage::clear_channels(unsigned first, unsigned end)
         if (split_) {
             split_->histories[channel] = {};
         } else {
-            TQS_hybrid_analysisCL_init(hybrid_banks_[channel].context);
+            for (unsigned band = 0; band < kSplitBands; ++band) {
+                for (unsigned position = 0; position < 2 * kTaps; ++position) {
+                    *hybrid_value(band, position, channel) = {};
+                }
+            }
         }
         for (unsigned position = 0; position < delay_slots(*rate_); ++position) {
             std::fill_n(delayed_slot(position, channel), rate_->qmf_bands(), tqs_cplx{});
@@ -119,6 +122,7 @@ void AnalysisStage::process(Block& block, unsigned index)
         for (unsigned channel = 0; channel < call.channels; ++channel) {
             split_slot(block.signal, channel, slot, qmf_bands[channel]);
         }
+        if (!split_) split_hybrid(block.signal, call.channels, slot);
         if (++delay_position_ == delay_slots(*rate_)) delay_position_ = 0;
     }
 }
@@ -164,8 +168,47 @@ void AnalysisStage::split_slot(const nuv_tvox_block_record& signal, unsigned cha
     if (split_) {
         NUV_TVOX_PVT_subband_split_process(*split_, NUV_TVOX_PVT_split_taps_11, channel, out, ring);
     } else {
-        TQS_CLhybrid_analysisCL(hybrid_banks_[channel].context, out, ring);
+        for (unsigned band = 0; band < kSplitBands; ++band) {
+            *hybrid_value(band, hybrid_position_, channel) = ring[band];
+            *hybrid_value(band, hybrid_position_ + kTaps, channel) = ring[band];
+        }
     }
+}
+
+// Splits the three lowest bands of the slot that split_slot brought into the ring, for every
+// channel: as many channels at once as the widest vector holds, and a last one or two in a narrow
+// vector.
+void AnalysisStage::split_hybrid(const nuv_tvox_block_record& signal, unsigned channels,
+                                 unsigned slot)
+{
+    unsigned first = 0;
+    const auto split = [&]<class Vector>(Vector) __attribute__((always_inline))
+    {
+        constexpr unsigned kLanes = simd::lanes<Vector> / 2;
+        std::array<tqs::hybrid::Window<Vector>, kSplitBands> windows;
+        for (unsigned band = 0; band < kSplitBands; ++band) {
+            for (unsigned tap = 0; tap < kTaps; ++tap) {
+                windows[band][tap] =
+                    simd::load<Vector>(hybrid_value(band, hybrid_position_ + 1 + tap, first));
+            }
+        }
+        // Sub-band i of channel first + lane is value i * kLanes + lane.
+        const auto sub_bands = std::bit_cast<std::array<tqs_cplx, kHybridSubBands * kLanes>>(
+            tqs::hybrid::split_into_variant(windows));
+        for (unsigned lane = 0; lane < kLanes && first + lane < channels; ++lane) {
+            tqs_cplx* out = signal.bands.slot(first + lane, slot);
+            for (unsigned i = 0; i < kHybridSubBands; ++i) out[i] = sub_bands[i * kLanes + lane];
+        }
+        first += kLanes;
+    };
+    while (first + 2 < channels) split(simd::f32v{});
+    if (first < channels) split(simd::f32x4{});
+    if (++hybrid_position_ == kTaps) hybrid_position_ = 0;
+}
+
+tqs_cplx* AnalysisStage::hybrid_value(unsigned band, unsigned position, unsigned channel) const
+{
+    return hybrid_history_ + (size_t{band} * 2 * kTaps + position) * kMaxChannels + channel;
 }
 
 tqs_cplx* AnalysisStage::delayed_slot(unsigned position, unsigned channel) const

@@ -5,7 +5,6 @@
 #include "postproc/base/filterbank/modulated.h"
 #include "postproc/base/filterbank/subband_split.h"
 #include "postproc/base/stage.h"
-#include "zepdec/dsp/hybrid.h"
 
 namespace nuv {
 
@@ -26,25 +25,24 @@ public:
     void process(Block& block, unsigned index);
 
 private:
-    struct HybridBank {
-        void* static_memory;
-        void* record_memory;
-        tqs_hybrid_analysis_ctx* context;
-    };
-
     void analyse_pcm(const Block& block, size_t first_sample, PerChannel<const tqs_cplx*>& bands);
     void split_slot(const nuv_tvox_block_record& signal, unsigned channel, unsigned slot,
                     const tqs_cplx* qmf_bands);
+    void split_hybrid(const nuv_tvox_block_record& signal, unsigned channels, unsigned slot);
     tqs_cplx* delayed_slot(unsigned position, unsigned channel) const;
+    tqs_cplx* hybrid_value(unsigned band, unsigned position, unsigned channel) const;
 
     const RateConfig* rate_ = nullptr;
 
     void* filterbank_memory_ = nullptr;
     nuv_tvox_mfb_state* filterbank_ = nullptr;
 
-    // The legacy filterbank is followed by hybrid banks, the plain one by the split.
-    void* hybrid_scratch_ = nullptr;
-    PerChannel<HybridBank> hybrid_banks_{};
+    // The legacy filterbank is followed by the hybrid split, the plain one by the subband split.
+    // The hybrid split keeps the windows of all channels side by side, so that it splits as many
+    // at once as a vector holds, in a ring that holds each slot twice: the window that ends at
+    // slot s starts at position s + 1.
+    tqs_cplx* hybrid_history_ = nullptr;
+    unsigned hybrid_position_ = 0;
     nuv_tvox_subband_split* split_ = nullptr;
 
     // A ring that delays the bands which are not split by as much as the split delays the others.

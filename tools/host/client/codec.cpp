@@ -50,40 +50,55 @@ CodecLibrary::CodecLibrary()
 {
 }
 
-// Carries finished works from the component's thread to ours.
+// Carries finished works from the component's thread to ours. Ours sleeps until a batch of them
+// is in, so that on a single core the two threads take turns once a batch, not once a work.
 class Codec::Inbox : public C2Component::Listener {
 public:
     void onWorkDone_nb(std::weak_ptr<C2Component>, C2WorkList works) override
     {
+        bool complete = false;
         {
             const std::lock_guard lock(mMutex);
             mWorks.splice(mWorks.end(), works);
+            complete = isComplete();
         }
-        mArrived.notify_one();
+        if (complete) mArrived.notify_one();
     }
 
-    // An error outside any work is collected as a failed work without output.
+    // An error outside any work is collected as a failed work without output, at once.
     void onError_nb(std::weak_ptr<C2Component> component, uint32_t errorCode) override
     {
         C2WorkList failed;
         failed.emplace_back(std::make_unique<C2Work>())->result =
             static_cast<c2_status_t>(errorCode);
+        {
+            const std::lock_guard lock(mMutex);
+            mFailed = true;
+        }
         onWorkDone_nb(std::move(component), std::move(failed));
     }
 
-    std::unique_ptr<C2Work> take()
+    // Waits, unless a work is in, for `batch` of them (at least one) or an error.
+    std::unique_ptr<C2Work> take(size_t batch)
     {
         std::unique_lock lock(mMutex);
-        mArrived.wait(lock, [this] { return !mWorks.empty(); });
+        if (mWorks.empty()) {
+            mBatch = std::max<size_t>(batch, 1);
+            mArrived.wait(lock, [this] { return isComplete(); });
+        }
         std::unique_ptr<C2Work> work = std::move(mWorks.front());
         mWorks.pop_front();
         return work;
     }
 
 private:
+    bool isComplete() const { return mWorks.size() >= mBatch || (mFailed && !mWorks.empty()); }
+
     std::mutex mMutex;
     std::condition_variable mArrived;
     C2WorkList mWorks;
+    size_t mBatch = 1;
+    bool mFailed = false;
 };
 
 Codec::Codec(const CodecLibrary& library) : mInbox(std::make_shared<Inbox>())
@@ -121,9 +136,9 @@ void Codec::queue(std::span<const uint8_t> bytes, int64_t timestampUs, bool endO
     require(mComponent->queue_nb(&works), "queue a work");
 }
 
-FinishedWork Codec::collect()
+FinishedWork Codec::collect(size_t batch)
 {
-    const std::unique_ptr<C2Work> work = mInbox->take();
+    const std::unique_ptr<C2Work> work = mInbox->take(batch);
     FinishedWork finished;
     finished.result = work->result;
     if (work->worklets.empty()) return finished;

@@ -56,8 +56,9 @@ public:
     bool set(const std::string& key, int64_t value);
 
     void queue(std::span<const uint8_t> bytes, int64_t timestampUs, bool endOfStream = false);
-    // Waits for the oldest work that was queued.
-    FinishedWork collect();
+    // Waits for the oldest work that was queued. With none finished, it waits until `batch` are
+    // (or an error), so that a caller who knows that many are coming sleeps once for all of them.
+    FinishedWork collect(size_t batch = 1);
 
 private:
     class Inbox;
