@@ -22,12 +22,11 @@ constexpr auto shifted_bytes(int power)
     });
 }
 
-constexpr auto zep_omc_int_crcfwdtab = shifted_bytes(16);
 constexpr auto zep_omc_int_crcrevtab = shifted_bytes(-8);
 
 // The forward engine takes four words at a time. Each byte of them and of the remainder before
 // them, times its power of x, is one look-up, and only the remainder's two wait for the step
-// before. Entry n multiplies by x^(16 + 8n).
+// before. Entry n multiplies by x^(16 + 8n), so that entry 0 is the classic byte-wise table.
 constexpr int kWordsPerStep = 4;
 constexpr auto kSlices = zep::ct::table<std::array<uint16_t, 256>, 2 * kWordsPerStep>(
     [](int slice) { return shifted_bytes(16 + 8 * slice); });
