@@ -7,6 +7,7 @@
 #include "decoder/api/input/mem_pool.h"
 #include "tests/decoder/api/decoder_rig.h"
 #include "tests/support/stream/core_decoder.h"
+#include "tests/support/stream/stock_streams.h"
 
 namespace test {
 namespace {
@@ -329,6 +330,66 @@ TEST(Recovery, DamageCostsTheDamagedFrameOnlyAndKeepsTheTimeline)
                 EXPECT_LE(comparison.differing, is_cut ? 2 : 0);
             }
         }
+    }
+}
+
+// The power per sample of output 0 over [start, start + length), all channels together.
+double power_of(const Decoder& decoder, size_t start, size_t length)
+{
+    double power = 0;
+    for (const Signal& channel : decoder.pcm[0]) {
+        const double level = rms(Samples(channel).subspan(start, length));
+        power += level * level;
+    }
+    return power;
+}
+
+// Concealment repeats the last good block at its own level: it neither mutes nor fades a lone
+// damaged frame. Music whose lost frame holds the start of a note can only be as loud as the
+// block before it, so the concealed blocks are measured against that block of the clean decode.
+TEST(Recovery, ALoneDamagedFrameRepeatsTheLastBlockAtItsLevel)
+{
+    struct Case {
+        const char* kind;
+        int channels;
+        int frames_per_slice;
+        int decoded_blocks;  // of a damaged frame: an AC-3 frame keeps the part that its first CRC
+                             // covers
+    };
+    const Case cases[]{
+        {"ac3-5.1", 6, 1, 2},
+        {"eac3-2.0", 6, 1, 0},
+        {"eac3-5.1", 6, 1, 0},
+        {"eac3-7.1", 8, 2, 0},
+    };
+    for (const auto& [kind, channels, frames_per_slice, decoded_blocks] : cases) {
+        SCOPED_TRACE(kind);
+        const Bytes stream = stock_stream(kind, 4);
+        Decoder clean(with_outputs({channels}));
+        clean.play_to_end(stream);
+        // Every second slice from the second on, all of its frames.
+        Bytes damaged_stream;
+        std::vector<Bytes> frames = split_into_frames(stream);
+        for (size_t i = 0; i < frames.size(); ++i) {
+            if (i / frames_per_slice % 2 == 1) frames[i].back() ^= 0xFF;
+            damaged_stream.insert(damaged_stream.end(), frames[i].begin(), frames[i].end());
+        }
+        Decoder damaged(with_outputs({channels}));
+        damaged.play_to_end(damaged_stream);
+        ASSERT_EQ(damaged.pcm[0][0].size(), clean.pcm[0][0].size());
+
+        double lowest_db = 0;
+        const size_t concealed = kSliceLength - decoded_blocks * kBlockLength;
+        for (size_t start = kSliceLength; start < clean.pcm[0][0].size();
+             start += 2 * kSliceLength) {
+            const size_t first_concealed = start + decoded_blocks * kBlockLength;
+            const double repeated = power_of(clean, first_concealed - kBlockLength, kBlockLength);
+            if (repeated < 1e-8) continue;
+            const double db =
+                10 * std::log10(power_of(damaged, first_concealed, concealed) / repeated);
+            lowest_db = std::min(lowest_db, db);
+        }
+        EXPECT_GT(lowest_db, -6);
     }
 }
 
