@@ -280,9 +280,11 @@ Bytes junk(Random& random, bool has_sync_word)
 
 TEST(Recovery, DamageCostsTheDamagedFrameOnlyAndKeepsTheTimeline)
 {
-    // An AC-3 frame cut late keeps its first section, which passes its CRC.
+    // An AC-3 frame cut late keeps its first section, which passes its CRC. A damaged first frame
+    // has no good header before it.
     enum class Damage {
         every_second_from_the_start,
+        first_frame,
         cut_short,
         cut_late,
         junk_with_sync_word,
@@ -293,8 +295,9 @@ TEST(Recovery, DamageCostsTheDamagedFrameOnlyAndKeepsTheTimeline)
         const Frames frames = tone_frames(config, 40);
         Decoder clean(with_outputs({6}));
         clean.play_to_end(joined(frames));
-        for (const Damage damage : {Damage::every_second_from_the_start, Damage::cut_short,
-                                    Damage::cut_late, Damage::junk_with_sync_word, Damage::junk}) {
+        for (const Damage damage :
+             {Damage::every_second_from_the_start, Damage::first_frame, Damage::cut_short,
+              Damage::cut_late, Damage::junk_with_sync_word, Damage::junk}) {
             SCOPED_TRACE(testing::Message()
                          << static_cast<int>(damage) << ", acmod " << config.acmod);
             Random random(17);
@@ -303,6 +306,7 @@ TEST(Recovery, DamageCostsTheDamagedFrameOnlyAndKeepsTheTimeline)
                 Bytes frame = frames[i].bytes;
                 if (damage == Damage::every_second_from_the_start && i % 2 == 1)
                     frame.back() ^= 0xFF;
+                if (damage == Damage::first_frame && i == 0) frame.back() ^= 0xFF;
                 if (damage == Damage::cut_short && i == 20) frame.resize(frame.size() / 2);
                 if (damage == Damage::cut_late && i == 20) frame.resize(frame.size() * 9 / 10);
                 stream.insert(stream.end(), frame.begin(), frame.end());
@@ -327,7 +331,7 @@ TEST(Recovery, DamageCostsTheDamagedFrameOnlyAndKeepsTheTimeline)
                 EXPECT_GT(comparison.lowest_db, -6);
             } else {
                 const bool is_cut = damage == Damage::cut_short || damage == Damage::cut_late;
-                EXPECT_LE(comparison.differing, is_cut ? 2 : 0);
+                EXPECT_LE(comparison.differing, is_cut || damage == Damage::first_frame ? 2 : 0);
             }
         }
     }
