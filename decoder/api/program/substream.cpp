@@ -18,6 +18,15 @@ bool take_frame(Substream& stream, omc_frame_desc& frame)
     return true;
 }
 
+bool take_main_frame(Substream& stream, omc_frame_desc& frame)
+{
+    if (take_frame(stream, frame)) return true;
+    if (frame.reader == nullptr) return false;
+    // There is nothing to repeat yet, so the slice plays silence as long as the header says.
+    stream.frame = &frame;
+    return true;
+}
+
 bool is_in_step(const Substream& stream, const Substream& reference)
 {
     // The grid has compared only sound frames; the headers that stand in for others count too.

@@ -9,6 +9,10 @@ namespace omc {
 // no good header has come before it. Returns whether it did.
 bool take_frame(Substream& stream, omc_frame_desc& frame);
 
+// The same for the main program's independent frame, which sets the length of the slice: a damaged
+// one before any good header keeps its own, so that its slice is not lost.
+bool take_main_frame(Substream& stream, omc_frame_desc& frame);
+
 // Whether two substreams with frames have the same sample rate and length.
 bool is_in_step(const Substream& stream, const Substream& reference);
 

@@ -25,7 +25,7 @@ struct Substream {
     fed_ctx* fed = nullptr;         // null: the instance does not decode this one
     pymd_ctx* extractor = nullptr;  // may be null
     // Its frame in the slice being processed, or null. The header of a damaged one has been
-    // replaced by the last good header.
+    // replaced by the last good header, if one has come.
     omc_frame_desc* frame = nullptr;
     bool has_good_bsi = false;
     bsi_info last_good_bsi{};

@@ -7,6 +7,7 @@
 #include "decoder/api/input/mem_pool.h"
 #include "tests/decoder/api/decoder_rig.h"
 #include "tests/support/stream/core_decoder.h"
+#include "tests/support/stream/stock_streams.h"
 
 namespace test {
 namespace {
@@ -279,9 +280,11 @@ Bytes junk(Random& random, bool has_sync_word)
 
 TEST(Recovery, DamageCostsTheDamagedFrameOnlyAndKeepsTheTimeline)
 {
-    // An AC-3 frame cut late keeps its first section, which passes its CRC.
+    // An AC-3 frame cut late keeps its first section, which passes its CRC. A damaged first frame
+    // has no good header before it.
     enum class Damage {
         every_second_from_the_start,
+        first_frame,
         cut_short,
         cut_late,
         junk_with_sync_word,
@@ -292,8 +295,9 @@ TEST(Recovery, DamageCostsTheDamagedFrameOnlyAndKeepsTheTimeline)
         const Frames frames = tone_frames(config, 40);
         Decoder clean(with_outputs({6}));
         clean.play_to_end(joined(frames));
-        for (const Damage damage : {Damage::every_second_from_the_start, Damage::cut_short,
-                                    Damage::cut_late, Damage::junk_with_sync_word, Damage::junk}) {
+        for (const Damage damage :
+             {Damage::every_second_from_the_start, Damage::first_frame, Damage::cut_short,
+              Damage::cut_late, Damage::junk_with_sync_word, Damage::junk}) {
             SCOPED_TRACE(testing::Message()
                          << static_cast<int>(damage) << ", acmod " << config.acmod);
             Random random(17);
@@ -302,6 +306,7 @@ TEST(Recovery, DamageCostsTheDamagedFrameOnlyAndKeepsTheTimeline)
                 Bytes frame = frames[i].bytes;
                 if (damage == Damage::every_second_from_the_start && i % 2 == 1)
                     frame.back() ^= 0xFF;
+                if (damage == Damage::first_frame && i == 0) frame.back() ^= 0xFF;
                 if (damage == Damage::cut_short && i == 20) frame.resize(frame.size() / 2);
                 if (damage == Damage::cut_late && i == 20) frame.resize(frame.size() * 9 / 10);
                 stream.insert(stream.end(), frame.begin(), frame.end());
@@ -326,9 +331,69 @@ TEST(Recovery, DamageCostsTheDamagedFrameOnlyAndKeepsTheTimeline)
                 EXPECT_GT(comparison.lowest_db, -6);
             } else {
                 const bool is_cut = damage == Damage::cut_short || damage == Damage::cut_late;
-                EXPECT_LE(comparison.differing, is_cut ? 2 : 0);
+                EXPECT_LE(comparison.differing, is_cut || damage == Damage::first_frame ? 2 : 0);
             }
         }
+    }
+}
+
+// The power per sample of output 0 over [start, start + length), all channels together.
+double power_of(const Decoder& decoder, size_t start, size_t length)
+{
+    double power = 0;
+    for (const Signal& channel : decoder.pcm[0]) {
+        const double level = rms(Samples(channel).subspan(start, length));
+        power += level * level;
+    }
+    return power;
+}
+
+// Concealment repeats the last good block at its own level: it neither mutes nor fades a lone
+// damaged frame. Music whose lost frame holds the start of a note can only be as loud as the
+// block before it, so the concealed blocks are measured against that block of the clean decode.
+TEST(Recovery, ALoneDamagedFrameRepeatsTheLastBlockAtItsLevel)
+{
+    struct Case {
+        const char* kind;
+        int channels;
+        int frames_per_slice;
+        int decoded_blocks;  // of a damaged frame: an AC-3 frame keeps the part that its first CRC
+                             // covers
+    };
+    const Case cases[]{
+        {"ac3-5.1", 6, 1, 2},
+        {"eac3-2.0", 6, 1, 0},
+        {"eac3-5.1", 6, 1, 0},
+        {"eac3-7.1", 8, 2, 0},
+    };
+    for (const auto& [kind, channels, frames_per_slice, decoded_blocks] : cases) {
+        SCOPED_TRACE(kind);
+        const Bytes stream = stock_stream(kind, 4);
+        Decoder clean(with_outputs({channels}));
+        clean.play_to_end(stream);
+        // Every second slice from the second on, all of its frames.
+        Bytes damaged_stream;
+        std::vector<Bytes> frames = split_into_frames(stream);
+        for (size_t i = 0; i < frames.size(); ++i) {
+            if (i / frames_per_slice % 2 == 1) frames[i].back() ^= 0xFF;
+            damaged_stream.insert(damaged_stream.end(), frames[i].begin(), frames[i].end());
+        }
+        Decoder damaged(with_outputs({channels}));
+        damaged.play_to_end(damaged_stream);
+        ASSERT_EQ(damaged.pcm[0][0].size(), clean.pcm[0][0].size());
+
+        double lowest_db = 0;
+        const size_t concealed = kSliceLength - decoded_blocks * kBlockLength;
+        for (size_t start = kSliceLength; start < clean.pcm[0][0].size();
+             start += 2 * kSliceLength) {
+            const size_t first_concealed = start + decoded_blocks * kBlockLength;
+            const double repeated = power_of(clean, first_concealed - kBlockLength, kBlockLength);
+            if (repeated < 1e-8) continue;
+            const double db =
+                10 * std::log10(power_of(damaged, first_concealed, concealed) / repeated);
+            lowest_db = std::min(lowest_db, db);
+        }
+        EXPECT_GT(lowest_db, -6);
     }
 }
 
