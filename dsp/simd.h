@@ -22,6 +22,8 @@ using f32x4 = float __attribute__((vector_size(16)));
 using f32x8 = float __attribute__((vector_size(32)));
 using i32x4 = int32_t __attribute__((vector_size(16)));
 using i32x8 = int32_t __attribute__((vector_size(32)));
+// For sums that must be exact to double precision; one AVX register, two NEON ones.
+using f64x4 = double __attribute__((vector_size(32)));
 
 // The widest vectors that the target holds in one register.
 #if defined(__AVX2__)
@@ -177,6 +179,16 @@ template <class To, class V>
 ZEP_INLINE To convert(V v)
 {
     return __builtin_convertvector(v, To);
+}
+
+// Exact, as every float is a double.
+ZEP_INLINE f64x4 widen(f32x4 v)
+{
+#if defined(__AVX__)
+    return __builtin_ia32_cvtps2pd256(v);  // one instruction, where the generic form takes four
+#else
+    return __builtin_convertvector(v, f64x4);
+#endif
 }
 
 // The low 16 bits of every lane of `first`, then of `second`.

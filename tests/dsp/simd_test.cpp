@@ -1,5 +1,7 @@
 #include "dsp/simd.h"
 
+#include <cmath>
+
 #include <gtest/gtest.h>
 
 #include "dsp/cplx.h"
@@ -33,6 +35,16 @@ TEST(Simd, ShufflesAndComplexProductsMatchScalarCodeAtBothWidths)
 {
     check_shuffles<simd::f32x4>();
     check_shuffles<simd::f32x8>();
+}
+
+TEST(Simd, WideningKeepsEveryLaneExactlyInPlace)
+{
+    const simd::f32x4 values{0x1.fffffep127f, -0x1p-149f, 1.0f / 3, -0.0f};
+    const simd::f64x4 wide = simd::widen(values);
+    for (size_t i = 0; i < 4; ++i) {
+        EXPECT_EQ(wide[i], double{values[i]});
+        EXPECT_EQ(std::signbit(wide[i]), std::signbit(values[i]));
+    }
 }
 
 }  // namespace

@@ -7,7 +7,6 @@
 #include "dsp/simd.h"
 #include "postproc/core/input/pcm_input.h"
 #include "postproc/core/input/sample_guard.h"
-#include "zepdec/dsp/complex_vector.h"
 
 namespace nuv {
 namespace {
@@ -162,8 +161,7 @@ void AnalysisStage::split_slot(const nuv_tvox_block_record& signal, unsigned cha
     if (signal.upper) {
         std::copy(ring + kBaseQmfBands, ring + band_count, signal.upper->slot(channel, slot));
     }
-    tqs_CLmpyCLSU_flex(ring, qmf_bands, kInputGain, band_count);
-    keep_audio({ring, band_count});
+    scale_to_audio(ring, qmf_bands, kInputGain, band_count);
 
     if (split_) {
         NUV_TVOX_PVT_subband_split_process(*split_, NUV_TVOX_PVT_split_taps_11, channel, out, ring);

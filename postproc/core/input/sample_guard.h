@@ -4,9 +4,9 @@
 // holds its samples for a few slots only.
 #pragma once
 
-#include <cmath>
-#include <span>
-
+#include "dsp/cplx.h"
+#include "dsp/primitives/elementwise.h"
+#include "dsp/simd.h"
 #include "zepdec/dsp/types.h"
 
 namespace nuv {
@@ -16,14 +16,18 @@ inline constexpr float kLoudestBandValue = 0x1p5f;
 
 // Anything else is damage, and becomes silence: a burst at the limit would stay in the leveler's
 // memory for seconds. Audio passes untouched.
-inline float as_audio(float value)
+template <class V>
+ZEP_INLINE V as_audio(V value)
 {
-    return std::fabs(value) <= kLoudestBandValue ? value : 0.0f;  // false for NaN
+    return simd::abs(value) <= kLoudestBandValue ? value : V{};  // false for NaN
 }
 
-inline void keep_audio(std::span<tqs_cplx> bands)
+// out = in * gain, kept to audio, in one pass.
+inline void scale_to_audio(tqs_cplx* out, const tqs_cplx* in, float gain, size_t count)
 {
-    for (tqs_cplx& value : bands) value = {as_audio(value.re), as_audio(value.im)};
+    tqs::map(
+        tqs::floats(out), 2 * count, [gain](auto x) { return as_audio(x * gain); },
+        tqs::floats(in));
 }
 
 }  // namespace nuv

@@ -1,6 +1,7 @@
 #include "postproc/spatial/upmix/pair/statistics.h"
 
 #include "common/const_math.h"
+#include "dsp/simd.h"
 
 namespace nuv {
 namespace {
@@ -12,13 +13,28 @@ constexpr auto kSmoothing = zep::ct::table<PerBand<OnePole>, kRateFamilies>([](i
         [&](int band) { return one_pole(zep::ct::exp(-block_seconds / (0.099 - 0.004 * band))); });
 });
 
-// One sum per slot, so that the loop over the bins vectorises.
-using SlotSums = std::array<double, kSlotsPerBlock>;
+// One sum per slot, a slot to a lane, each summed over the bins in order.
+using SlotSums = simd::f64x4;
+static_assert(kSlotsPerBlock == simd::lanes<simd::f32x4>);
 
-float total(const SlotSums& sums)
+float total(SlotSums sums)
 {
     return static_cast<float>((sums[0] + sums[1]) + (sums[2] + sums[3]));
 }
+
+// The four slots of one bin, widened.
+struct BinSlots {
+    SlotSums re;
+    SlotSums im;
+
+    explicit BinSlots(const tqs_cplx* slots)
+    {
+        const auto low = simd::load<simd::f32x4>(slots);
+        const auto high = simd::load<simd::f32x4>(slots + 2);
+        re = simd::widen(simd::evens(low, high));
+        im = simd::widen(simd::odds(low, high));
+    }
+};
 
 }  // namespace
 
@@ -26,17 +42,12 @@ PairStatistics measure_pair(const BinMajorPair& pair, BinRange bins)
 {
     SlotSums left_power{}, right_power{}, cross_re{}, cross_im{};
     for (size_t bin = bins.begin; bin < bins.end; ++bin) {
-        const tqs_cplx* left = pair.left.bin(bin);
-        const tqs_cplx* right = pair.right.bin(bin);
-#pragma GCC unroll 1
-        for (size_t slot = 0; slot < kSlotsPerBlock; ++slot) {
-            const double left_re = left[slot].re, left_im = left[slot].im;
-            const double right_re = right[slot].re, right_im = right[slot].im;
-            left_power[slot] += left_re * left_re + left_im * left_im;
-            right_power[slot] += right_re * right_re + right_im * right_im;
-            cross_re[slot] += left_re * right_re + left_im * right_im;
-            cross_im[slot] += left_im * right_re - left_re * right_im;
-        }
+        const BinSlots left(pair.left.bin(bin));
+        const BinSlots right(pair.right.bin(bin));
+        left_power += left.re * left.re + left.im * left.im;
+        right_power += right.re * right.re + right.im * right.im;
+        cross_re += left.re * right.re + left.im * right.im;
+        cross_im += left.im * right.re - left.re * right.im;
     }
     const float left = total(left_power);
     const float right = total(right_power);
