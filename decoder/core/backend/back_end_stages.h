@@ -15,7 +15,11 @@ void zep_omc_int_bed_concealpcm(bed_ctx& bed, int first_block, int count);
 void zep_omc_int_bed_fadeout(bed_ctx& bed);
 void zep_omc_int_bed_silence(bed_ctx& bed);
 
-// Completes the mix of a block and copies it to the caller's channels.
+// A bus that mixes straight into the caller's planar channels at `block`, and into the back end's
+// own blocks elsewhere.
+MixBus delivery_bus(const bed_ctx& bed, int block);
+
+// Completes the mix of a block and copies it to the caller's channels where the bus is not theirs.
 void deliver_block(const bed_ctx& bed, const MixBus& bus, int block);
 
 inline bool is_played(const bed_ctx& bed, omc_chan_slot slot)

@@ -34,6 +34,18 @@ void count_concealed_block(bed_ctx& bed)
 
 }  // namespace
 
+MixBus delivery_bus(const bed_ctx& bed, int block)
+{
+    MixBus bus{bed.output_blocks};
+    for (int slot = 0; slot < kSlotCount; ++slot) {
+        const bed_chout& channel = bed.pcm[slot];
+        if (channel.samples != nullptr && channel.stride == 1) {
+            bus.blocks[slot] = &sample_at(channel, block, 0);
+        }
+    }
+    return bus;
+}
+
 void deliver_block(const bed_ctx& bed, const MixBus& bus, int block)
 {
     const bed_outcfg& output = bed.active.output;
@@ -42,6 +54,7 @@ void deliver_block(const bed_ctx& bed, const MixBus& bus, int block)
         const bed_chout& channel = bed.pcm[slot];
         if (channel.samples == nullptr) continue;
         const float* mixed = bus.blocks[slot];
+        if (mixed == &sample_at(channel, block, 0)) continue;
         if (channel.stride == 1) {
             std::copy_n(mixed, kBlockBins, &sample_at(channel, block, 0));
         } else {

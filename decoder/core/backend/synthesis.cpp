@@ -131,7 +131,7 @@ private:
     const bed_outcfg& output_ = bed_.active.output;
     // Coefficients, then transform values. The decorrelator has buffers of its own.
     PerSlot<float*> values_ = bed_.coefficients;
-    MixBus bus_{bed_.output_blocks};
+    MixBus bus_ = delivery_bus(bed_, block_);
 };
 
 }  // namespace

@@ -152,7 +152,8 @@ void zep_omc_int_bta_calcpsdmsk(BinRange bins, int fscod, const int16_t* exponen
     channel.end_band = channel.start_band;
     if (bins.start >= bins.end) return;
     channel.end_band = allocation_band_of(bins.end - 1) + 1;
-    std::fill_n(psd, kBlockBins, kNoPower);
+    std::fill(psd, psd + bins.start, kNoPower);
+    std::fill(psd + bins.end, psd + kBlockBins, kNoPower);
     for (int bin = bins.start; bin < bins.end; ++bin) {
         psd[bin] = static_cast<int16_t>(exponent_to_psd(exponents[bin]));
     }

@@ -1,6 +1,7 @@
 #include "decoder/core/frontend/tools/denormalise.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 
 #include "decoder/core/frontend/tools/drc.h"
@@ -24,10 +25,17 @@ void denormalise(BinRange bins, const int16_t* __restrict exponents,
                  const float* __restrict mantissas, float gain_mantissa, int gain_exponent,
                  float* __restrict coefficients)
 {
+    // Two passes, so that the clip of the second is one minimum and one maximum per vector.
+    alignas(32) std::array<float, kBlockBins> factors;
     for (int bin = bins.start; bin < bins.end; ++bin) {
-        const float factor = shift_down_factor(exponents[bin] - gain_exponent);
-        coefficients[bin] = simd::clamp(gain_mantissa * mantissas[bin] * factor, -1.0f, 1.0f);
+        factors[bin] = shift_down_factor(exponents[bin] - gain_exponent);
     }
+    simd::for_each(std::max(bins.end - bins.start, 0), [&]<class V>(V, size_t i) {
+        const size_t bin = bins.start + i;
+        const V scaled =
+            gain_mantissa * simd::load<V>(mantissas + bin) * simd::load<V>(&factors[bin]);
+        simd::store(coefficients + bin, simd::clamp(scaled, -1.0f, 1.0f));
+    });
     std::fill(coefficients + bins.end, coefficients + kBlockBins, 0.0f);
 }
 
