@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 
+#include "common/ring_position.h"
 #include "dsp/filterbank/hybrid_split.h"
 #include "dsp/simd.h"
 #include "postproc/core/input/pcm_input.h"
@@ -122,7 +123,7 @@ void AnalysisStage::process(Block& block, unsigned index)
             split_slot(block.signal, channel, slot, qmf_bands[channel]);
         }
         if (!split_) split_hybrid(block.signal, call.channels, slot);
-        if (++delay_position_ == delay_slots(*rate_)) delay_position_ = 0;
+        delay_position_ = zep::ring_next(delay_position_, delay_slots(*rate_));
     }
 }
 
