@@ -184,8 +184,9 @@ ZEP_INLINE To convert(V v)
 // Exact, as every float is a double.
 ZEP_INLINE f64x4 widen(f32x4 v)
 {
-#if defined(__AVX__)
-    return __builtin_ia32_cvtps2pd256(v);  // one instruction, where the generic form takes four
+#if defined(__AVX__) && !defined(__clang__)
+    // One instruction, where GCC's generic form takes four; clang makes the one from either.
+    return __builtin_ia32_cvtps2pd256(v);
 #else
     return __builtin_convertvector(v, f64x4);
 #endif

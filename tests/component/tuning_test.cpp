@@ -179,6 +179,7 @@ TEST_F(ComponentTuning, TheOutputLevelIsTheLoudnessThatComesOut)
     for (const auto& [name, programme] : programmes) {
         for (const double mastered : {-31, -14}) {
             const Frames input = programme.at(mastered);
+            const char* const label = name;  // clang 14 lets no lambda capture a structured binding
             const std::span<const Frame> frames(input);
             const size_t first_part = kSwitch / kSliceLength;
             for (unsigned profile = 0; profile < korva::kProfileCount; ++profile) {
@@ -191,7 +192,7 @@ TEST_F(ComponentTuning, TheOutputLevelIsTheLoudnessThatComesOut)
 
                 const auto trace = [&](int level) {
                     return testing::Message()
-                           << name << " mastered at " << mastered << " LUFS, profile " << profile
+                           << label << " mastered at " << mastered << " LUFS, profile " << profile
                            << ", level " << level;
                 };
                 EXPECT_NEAR(integrated_loudness(excerpt(playback, kSettled, kSwitch)), -23,
