@@ -6,10 +6,12 @@
 
 namespace zep {
 
+// After a write of `stride` slots, which divides `length`.
 template <class Position>
-constexpr Position ring_next(Position position, std::type_identity_t<Position> length)
+constexpr Position ring_next(Position position, std::type_identity_t<Position> length,
+                             std::type_identity_t<Position> stride = 1)
 {
-    ++position;
+    position += stride;
     return position == length ? Position{0} : position;
 }
 
