@@ -38,6 +38,16 @@ struct Log2Cubic {
     static constexpr float kCube = 5216 / 4096.0f;
 };
 
+// log2(1/m) / 8 for m in 0.5..1: within 0.00012 of kConstant + kLinear m + kSquare m^2 + kCube m^3.
+// A fit of its own, in the scale of the levels that its caller keeps, and not exact at the powers
+// of two.
+struct ReciprocalLog2Cubic {
+    static constexpr float kConstant = 0.39259154f;
+    static constexpr float kLinear = -0.7545026f;
+    static constexpr float kSquare = 0.51502264f;
+    static constexpr float kCube = -0.15321201f;
+};
+
 // 2^x, the octave's polynomial in Horner's order. Exponents beyond the range of normal floats are
 // clipped, so that the power of two can be built from its bits.
 template <class V>
@@ -134,6 +144,13 @@ inline float cubic_log2(float x)
 {
     const SplitFloat<float> split = split_float(x);
     return cubic_log2(split.mantissa, split.exponent);
+}
+
+// log2(1 / mantissa) / 8 from its own cubic in Horner's order.
+inline float reciprocal_log2_eighth(float mantissa)
+{
+    using P = ReciprocalLog2Cubic;
+    return ((P::kCube * mantissa + P::kSquare) * mantissa + P::kLinear) * mantissa + P::kConstant;
 }
 
 }  // namespace tqs
