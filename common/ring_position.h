@@ -15,6 +15,13 @@ constexpr Position ring_next(Position position, std::type_identity_t<Position> l
     return position == length ? Position{0} : position;
 }
 
+// The position before `position`, where a ring that is written backwards goes next.
+template <class Position>
+constexpr Position ring_previous(Position position, std::type_identity_t<Position> length)
+{
+    return static_cast<Position>((position == 0 ? length : position) - 1);
+}
+
 // `offset` slots on from `position`.
 template <class Position>
 constexpr Position ring_add(Position position, std::type_identity_t<Position> offset,
