@@ -1,6 +1,7 @@
 // Cheap polynomial approximations of 2^x and log2(x) for gains and levels, exact at the powers of
 // two: a cubic for 2^x within one octave, and a quadratic or a cubic for log2 of a mantissa in
-// 0.5..1. The coefficients are fixed-point values (Q15 for 2^x, Q12 for log2).
+// 0.5..1. The coefficients are fixed-point values (Q15 for 2^x, Q12 for log2). One more cubic for
+// log2, a fit in floats that is not exact at the powers of two, serves the levels of one caller.
 //
 // The libraries were tuned with two evaluation orders of the same polynomials, and the build keeps
 // the order of floating-point operations, so each order is kept here by name; the results differ by
