@@ -6,11 +6,20 @@
 
 namespace zep {
 
+// After a write of `stride` slots, which divides `length`.
 template <class Position>
-constexpr Position ring_next(Position position, std::type_identity_t<Position> length)
+constexpr Position ring_next(Position position, std::type_identity_t<Position> length,
+                             std::type_identity_t<Position> stride = 1)
 {
-    ++position;
+    position += stride;
     return position == length ? Position{0} : position;
+}
+
+// The position before `position`, where a ring that is written backwards goes next.
+template <class Position>
+constexpr Position ring_previous(Position position, std::type_identity_t<Position> length)
+{
+    return static_cast<Position>((position == 0 ? length : position) - 1);
 }
 
 // `offset` slots on from `position`.

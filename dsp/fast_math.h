@@ -1,6 +1,7 @@
 // Cheap polynomial approximations of 2^x and log2(x) for gains and levels, exact at the powers of
 // two: a cubic for 2^x within one octave, and a quadratic or a cubic for log2 of a mantissa in
-// 0.5..1. The coefficients are fixed-point values (Q15 for 2^x, Q12 for log2).
+// 0.5..1. The coefficients are fixed-point values (Q15 for 2^x, Q12 for log2). One more cubic for
+// log2, a fit in floats that is not exact at the powers of two, serves the levels of one caller.
 //
 // The libraries were tuned with two evaluation orders of the same polynomials, and the build keeps
 // the order of floating-point operations, so each order is kept here by name; the results differ by
@@ -36,6 +37,16 @@ struct Log2Cubic {
     static constexpr float kLinear = 25104 / 4096.0f;
     static constexpr float kSquare = -17360 / 4096.0f;
     static constexpr float kCube = 5216 / 4096.0f;
+};
+
+// log2(1/m) / 8 for m in 0.5..1: within 0.00012 of kConstant + kLinear m + kSquare m^2 + kCube m^3.
+// A fit of its own, in the scale of the levels that its caller keeps, and not exact at the powers
+// of two.
+struct ReciprocalLog2Cubic {
+    static constexpr float kConstant = 0.39259154f;
+    static constexpr float kLinear = -0.7545026f;
+    static constexpr float kSquare = 0.51502264f;
+    static constexpr float kCube = -0.15321201f;
 };
 
 // 2^x, the octave's polynomial in Horner's order. Exponents beyond the range of normal floats are
@@ -134,6 +145,13 @@ inline float cubic_log2(float x)
 {
     const SplitFloat<float> split = split_float(x);
     return cubic_log2(split.mantissa, split.exponent);
+}
+
+// log2(1 / mantissa) / 8 from its own cubic in Horner's order.
+inline float reciprocal_log2_eighth(float mantissa)
+{
+    using P = ReciprocalLog2Cubic;
+    return ((P::kCube * mantissa + P::kSquare) * mantissa + P::kLinear) * mantissa + P::kConstant;
 }
 
 }  // namespace tqs

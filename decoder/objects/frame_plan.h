@@ -16,9 +16,9 @@ struct FramePlan {
     uint32_t block_count = 0;
     bool primed = false;  // the bed is in the QMF output already
     Decoding decoding = Decoding::not_run;
-    // Objects end here. Unlike the transition, this holds for a short frame too.
-    bool leaves_objects = false;
+    // As the switch decided them (OutputSwitch).
     Transition transition = Transition::first_bed;
+    bool leaves_objects = false;
     ObjectOutput out_kind = ObjectOutput::channel_bed;
     uint32_t channel_count = 0;  // with an LFE that the metadata may not have
 };

@@ -13,9 +13,6 @@
 namespace omc {
 namespace {
 
-// Bad frames are concealed for this long before the output falls back to the bed.
-constexpr uint32_t kErrorBlockLimit = kDefaultConcealmentLimit * kObjectFrameBlocks;
-
 struct Frame : FramePlan {
     ObjectStatus status = ObjectStatus::no_payload;  // as the switching sees it
     const pym_payload* payload = nullptr;            // null when the frame is concealed or flushed
@@ -89,62 +86,37 @@ void decode(jocd_ctx& ctx, Frame& frame, tqs_buffer& bed, uint32_t bed_channels)
     const uint32_t result = decode_blocks(ctx, bed, frame.primed);
     if (is_pcm(ctx)) bed.channel_count = given_channels;
     set_joc_param(*ctx.state->joc, kJocParamNoData, false);
-
-    if (frame.payload != nullptr && result != kJocOk && result != kJocRestarted) {
-        frame.status = ObjectStatus::failed;
-    }
-    frame.decoding = result != kJocRefused ? Decoding::decoded : Decoding::refused;
-}
-
-// How far a run of failed or unsuitable frames has got.
-ErrorRun count_errors(jocd_state& state, const Frame& frame)
-{
-    if (frame.status != ObjectStatus::failed && frame.status != ObjectStatus::unsuitable) {
-        state.error_blocks = 0;
-        return ErrorRun::none;
-    }
-    ErrorRun run = ErrorRun::concealed;
-    if (state.error_blocks == kErrorBlockLimit) {
-        run = ErrorRun::at_limit;
-    } else if (state.error_blocks > kErrorBlockLimit) {
-        run = ErrorRun::past_limit;
-        state.error_blocks = kErrorBlockLimit + kObjectFrameBlocks;
-    }
-    state.error_blocks += frame.block_count;
-    return run;
+    frame.status = status_after_decoding(frame.status, frame.payload != nullptr, result);
+    frame.decoding = decoding_of(result);
 }
 
 void choose_transition(jocd_state& state, Frame& frame)
 {
-    frame.transition = switch_output(
-        {state.output_state, frame.status, count_errors(state, frame), frame.decoding});
-    frame.leaves_objects = frame.transition == Transition::objects_to_bed;
-    if (frame.block_count != kObjectFrameBlocks) frame.transition = Transition::short_frame;
+    const ErrorRun errors = count_errors(state.error_blocks, frame.status, frame.block_count);
+    const OutputSwitch change =
+        switch_output({state.output_state, frame.status, errors, frame.decoding,
+                       frame.block_count == kObjectFrameBlocks});
+    frame.transition = change.transition;
+    frame.leaves_objects = change.leaves_objects;
 }
 
 void choose_output(jocd_ctx& ctx, Frame& frame, const tqs_buffer& bed)
 {
     jocd_state& state = *ctx.state;
     const jocd_render& render = *ctx.render;
-    const bool enters_objects = frame.transition == Transition::bed_to_objects;
-    const bool follows_objects = output_after(frame.transition) == OutputState::objects;
-    // The synthesis banks need a frame to fill, as the renderer does.
-    if (!follows_objects || frame.primed || (enters_objects && is_pcm(ctx))) {
-        frame.out_kind = ObjectOutput::channel_bed;
-        frame.channel_count = bed.channel_count;
-    } else if (render.enabled) {
-        frame.out_kind = ObjectOutput::rendered;
-        frame.channel_count = render.channel_count;
-    } else {
-        frame.out_kind = ObjectOutput::objects;
-        frame.channel_count = object_channel_count(*state.joc);
+    frame.out_kind = output_kind(frame.transition, {frame.primed, is_pcm(ctx), render.enabled});
+    switch (frame.out_kind) {
+        case ObjectOutput::channel_bed: frame.channel_count = bed.channel_count; break;
+        case ObjectOutput::rendered: frame.channel_count = render.channel_count; break;
+        case ObjectOutput::objects: frame.channel_count = object_channel_count(*state.joc); break;
     }
 
     const bool drops_lfe =
         frame.out_kind == ObjectOutput::objects && render.lfe_position == kLfeAbsent;
     state.channel_count = frame.channel_count - (drops_lfe ? 1 : 0);
-    state.switched = enters_objects || frame.transition == Transition::objects_to_bed;
-    state.output_state = follows_objects ? OutputState::objects : OutputState::channel_bed;
+    state.switched = frame.transition == Transition::bed_to_objects ||
+                     frame.transition == Transition::objects_to_bed;
+    state.output_state = output_after(frame.transition);
     state.previous_status = frame.status;
 }
 

@@ -1,5 +1,6 @@
 #include "dsp/filterbank/modulated_slot.h"
 
+#include "common/ring_position.h"
 #include "dsp/fft/pair_selection.h"
 #include "dsp/filterbank/band_order.h"
 #include "dsp/filterbank/polyphase.h"
@@ -111,7 +112,7 @@ void synthesise(const MfbSetup setup, float* history, float* out, const tqs_cplx
 
 uint32_t mfb_next_position(uint32_t position)
 {
-    return next_ring_position(position, kMfbHistorySlots);
+    return zep::ring_previous(position, uint32_t{kMfbHistorySlots});
 }
 
 void mfb_analyse_slot(const MfbSetup& setup, MfbAnalysis variant, float* history, uint32_t position,

@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "common/ring_position.h"
 #include "dsp/simd.h"
 
 namespace tqs {
@@ -20,13 +21,8 @@ struct Folded {
     V odd;
 };
 
-// An analysis history is a ring of `length` slots, in which `position` is the newest and the older
-// ones follow it. The next slot replaces the oldest.
-constexpr uint32_t next_ring_position(uint32_t position, size_t length)
-{
-    return (position == 0 ? static_cast<uint32_t>(length) : position) - 1;
-}
-
+// An analysis history is a ring of slots written backwards: `position` is the newest and the older
+// ones follow it, so that the next slot, at zep::ring_previous, replaces the oldest.
 template <size_t Segments>
 class AnalysisWindow {
 public:
@@ -34,7 +30,7 @@ public:
     {
 #pragma GCC unroll 10
         for (size_t segment = 0; segment < past_.size(); ++segment) {
-            position = next_ring_position(position, past_.size());
+            position = zep::ring_previous(position, uint32_t{Segments - 1});
             past_[segment] = history + position * bands;
         }
     }

@@ -1,4 +1,5 @@
 // The signal path of the QMF analysis.
+#include "common/ring_position.h"
 #include "dsp/cplx.h"
 #include "dsp/filterbank/polyphase.h"
 #include "dsp/filterbank/qmf_bank.h"
@@ -22,7 +23,7 @@ ZEP_INLINE void window_slot(QmfBank& bank, const float* in, Emit emit)
                                            Shape::template taps<V>(prototype, bands, phase));
         emit(bands - simd::lanes<V> - phase, Planar<V>{sums.even, sums.odd}.reversed());
     });
-    bank.ring_position = next_ring_position(bank.ring_position, Shape::kSegments - 1);
+    bank.ring_position = zep::ring_previous(bank.ring_position, Shape::kSegments - 1);
 }
 
 }  // namespace

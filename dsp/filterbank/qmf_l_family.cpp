@@ -1,6 +1,7 @@
 // The entry points of the L family of QMF banks.
 #include <algorithm>
 
+#include "common/ring_position.h"
 #include "dsp/filterbank/polyphase.h"
 #include "dsp/filterbank/qmf_bank.h"
 
@@ -17,7 +18,7 @@ void for_each_past_slot(const QmfBank& bank, Visit visit)
 {
     uint32_t position = bank.ring_position;
     for (size_t index = 0; index < bank.history_slots(); ++index) {
-        position = next_ring_position(position, bank.history_slots());
+        position = zep::ring_previous(position, static_cast<uint32_t>(bank.history_slots()));
         visit(bank.history + position * bank.bands, index);
     }
 }

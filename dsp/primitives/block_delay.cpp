@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 
+#include "common/ring_position.h"
 #include "dsp/primitives/forms.h"
 
 TQS_DEFINE_FORMS(void, blk_delay_setup, tqs_blk_delay_ctx* line, float* storage,
@@ -26,8 +27,7 @@ TQS_DEFINE_FORMS(float*, blk_delay_clear, const tqs_blk_delay_ctx* line, float* 
 
 TQS_DEFINE_FORMS(void, blk_delayL, tqs_blk_delay_ctx* line, const float* in)
 {
-    line->position += TQS_BLOCK_LENGTH;
-    if (line->position == line->length) line->position = 0;
+    line->position = zep::ring_next(line->position, line->length, TQS_BLOCK_LENGTH);
     float* block = line->storage + line->position;
     std::copy_n(in, TQS_BLOCK_LENGTH, block);
     if (line->position == 0) std::copy_n(block, TQS_BLOCK_LENGTH, line->storage + line->length);

@@ -116,9 +116,15 @@ TEST(Q31, RoundsOrTruncatesAndSaturatesAsDoublePrecisionDoes)
 
 TEST(RingPosition, StepsAndLooksBackAsModularArithmeticDoes)
 {
-    for (unsigned length = 1; length <= 5; ++length) {
+    for (unsigned length = 1; length <= 6; ++length) {
         for (unsigned position = 0; position < length; ++position) {
             EXPECT_EQ(zep::ring_next(position, length), (position + 1) % length);
+            EXPECT_EQ(zep::ring_previous(position, length), (position + length - 1) % length);
+            for (unsigned stride = 2; stride <= length; ++stride) {
+                if (length % stride != 0 || position % stride != 0) continue;
+                EXPECT_EQ(zep::ring_next(position, length, stride), (position + stride) % length)
+                    << position << " + " << stride;
+            }
             for (unsigned offset = 0; offset <= length; ++offset) {
                 const auto after = static_cast<unsigned>((position + offset) % length);
                 EXPECT_EQ(zep::ring_add(position, offset, length), after);

@@ -20,6 +20,9 @@ TEST(FastMath, EachFormStaysWithinItsBoundAndIsExactAtPowersOfTwo)
         ASSERT_NEAR(quadratic_log2(power_f), x, 8e-3 * exact_tolerance) << x;
         ASSERT_NEAR(quadratic_log2_by_terms(power_f), x, 8e-3 * exact_tolerance) << x;
         ASSERT_NEAR(cubic_log2(power_f), x, 9e-4 * exact_tolerance) << x;
+        if (x >= -1 && x <= 0) {
+            ASSERT_NEAR(-8 * reciprocal_log2_eighth(power_f), x, 9e-4) << x;
+        }
         // The two orders of one polynomial part by a rounding or two.
         ASSERT_NEAR(fast_exp2(x) / fast_exp2_by_terms(x), 1, 0x1p-22) << x;
     }

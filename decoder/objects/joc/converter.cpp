@@ -5,6 +5,7 @@
 #include <span>
 
 #include "common/carver.h"
+#include "common/ring_position.h"
 #include "decoder/objects/joc/pcm_channel.h"
 #include "decoder/objects/joc/phase90.h"
 #include "decoder/objects/joc/qmf_channel.h"
@@ -36,7 +37,7 @@ struct SlotRing {
     // The slot that went in `delay` samples before the next one will.
     void read(size_t delay, float* slot) const
     {
-        const size_t first = (position + samples.size() - delay) % samples.size();
+        const size_t first = zep::ring_back(position, delay, samples.size());
         const size_t before_wrap = std::min<size_t>(kSlotSamples, samples.size() - first);
         std::copy_n(&samples[first], before_wrap, slot);
         std::copy_n(samples.data(), kSlotSamples - before_wrap, slot + before_wrap);
@@ -46,8 +47,7 @@ struct SlotRing {
     float* append()
     {
         float* slot = &samples[position];
-        position += kSlotSamples;
-        if (position == samples.size()) position = 0;
+        position = zep::ring_next(position, samples.size(), kSlotSamples);
         return slot;
     }
 

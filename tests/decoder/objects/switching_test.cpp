@@ -18,6 +18,18 @@ using omc::ObjectStatus;
 //     g  good              j  good, but the counter jumps     -  no payload
 //     x  payload cut       u  called unsuitable               s  three blocks, with a payload
 //     l  lost on the way: the decoder never sees it
+// The decoder's result for a frame is written with the same letters: g, -, x (failed) or u.
+char letter_of(ObjectStatus status)
+{
+    switch (status) {
+        case ObjectStatus::ok: return 'g';
+        case ObjectStatus::no_payload: return '-';
+        case ObjectStatus::failed: return 'x';
+        case ObjectStatus::unsuitable: return 'u';
+    }
+    return '?';
+}
+
 // The one object is the bed's R and is rendered to L, so that objects and bed sound different.
 struct Performance {
     Performance(ObjectPath path, std::string_view script, int counter = 1)
@@ -36,7 +48,7 @@ struct Performance {
             if (letter == 'u') input = {.status = ObjectStatus::unsuitable};
             if (letter == 's') input.blocks = 3;
             const ObjectReport report = player.play(input);
-            statuses += std::to_string(static_cast<int>(report.status));
+            statuses += letter_of(report.status);
             const bool is_bed = report.kind == ObjectOutput::channel_bed;
             kinds += "oObB"[2 * is_bed + player.rig.state().switched];
             counter = counter % 1023 + 1;
@@ -55,15 +67,16 @@ TEST(ObjectSwitching, ReportsEachFrame)
         const char* qmf_kinds = kinds;  // unrendered QMF objects need no frame to get going
         const char* rendered_kinds = kinds;
     } cases[] = {
-        {"--ggg", "55000", "bbBoo", "bbOoo"},
-        {"gg--gg", "005500", "ooBbBo", "ooBbOo"},
-        {"uugg", "7700", "bbBo", "bbOo"},
-        {"guuuuuuugg", "0777777700", "ooooooBbBo", "ooooooBbOo"},
-        {"gxxxxxxxxgg", "06666666600", "ooooooBbbBo", "ooooooBbbOo"},
-        {"gxxxxxgxxxxxg", "0666660666660", "ooooooooooooo"},
-        {"xxxxxxxx", "66666666", "booooBbb", "booooBbb", "bboooBbb"},
-        {"ggjg", "0000", "oooo"},
-        {"gssgg", "07700", "obbBo", "obbOo"},
+        {"--ggg", "--ggg", "bbBoo", "bbOoo"},
+        {"gg--gg", "gg--gg", "ooBbBo", "ooBbOo"},
+        {"uugg", "uugg", "bbBo", "bbOo"},
+        {"guuuuuuugg", "guuuuuuugg", "ooooooBbBo", "ooooooBbOo"},
+        {"gxxxxxxxxgg", "gxxxxxxxxgg", "ooooooBbbBo", "ooooooBbbOo"},
+        {"gxxxxxgxxxxxg", "gxxxxxgxxxxxg", "ooooooooooooo"},
+        {"xxxxxxxx", "xxxxxxxx", "booooBbb", "booooBbb", "bboooBbb"},
+        {"ggjg", "gggg", "oooo"},
+        // A short frame is reported unsuitable.
+        {"gssgg", "guugg", "obbBo", "obbOo"},
     };
     for (const auto& row : cases) {
         for (const ObjectPath path : kObjectPaths) {

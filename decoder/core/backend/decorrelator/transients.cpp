@@ -1,4 +1,5 @@
 // Detects transients in the coupling region, which the all-pass filter would smear.
+#include "common/q31.h"
 #include "common/ring_position.h"
 #include "decoder/core/backend/decorrelator/curves.h"
 #include "decoder/core/backend/decorrelator/stages.h"
@@ -70,8 +71,7 @@ float soft_decision(float log_energy, float earlier_log_energy)
     const float change = rise < 0 ? -rise / 2 : rise;
     if (change > kTransientChange) return 1;
     if (change < kSteadyChange) return 0;
-    const auto q31 =
-        static_cast<size_t>(std::lrint((change - kSteadyChange) * kChangeToIndex * 0x1p31f));
+    const auto q31 = static_cast<size_t>(zep::to_q31((change - kSteadyChange) * kChangeToIndex));
     return zep_omc_int_dcrd_exp_table[std::min(q31 >> 15, zep_omc_int_dcrd_exp_table.size() - 1)];
 }
 

@@ -5,6 +5,7 @@
 #include <bit>
 
 #include "decoder/core/frontend/tools/drc.h"
+#include "dsp/clip.h"
 #include "dsp/simd.h"
 
 namespace omc {
@@ -34,7 +35,7 @@ void denormalise(BinRange bins, const int16_t* __restrict exponents,
         const size_t bin = bins.start + i;
         const V scaled =
             gain_mantissa * simd::load<V>(mantissas + bin) * simd::load<V>(&factors[bin]);
-        simd::store(coefficients + bin, simd::clamp(scaled, -1.0f, 1.0f));
+        simd::store(coefficients + bin, tqs::clip_to_full_scale(scaled));
     });
     std::fill(coefficients + bins.end, coefficients + kBlockBins, 0.0f);
 }
