@@ -5,6 +5,14 @@
 //     zepdec_open -> any number of zepdec_process -> zepdec_close, all with the same ZepdecConfig.
 // Only zepdec_open allocates. A context takes no lock and serves one call at a time.
 //
+// Log
+//     Messages go to the platform's log at the level of the system property
+//     persist.vendor.korva.loglevel: errors and warnings always, information from 1, debug from 2,
+//     the rest from 3 and 4. Unset, a device's level is 2 and a host's is 0. On a host the stand-in
+//     takes properties from the environment, as in
+//     ZEPDEC_PROPERTIES="persist.vendor.korva.loglevel=2"; on a device, setting the property to 0
+//     quiets all but warnings and errors.
+//
 // Object mode (jocMode 1)
 //     Every stream leaves in the QMF domain at 1/16 of its level: rendered to 5.1.2 if it carries
 //     objects, else as its channel bed. The first 32-byte boundary of outputMem holds eight channel

@@ -1,6 +1,7 @@
 // The client's life cycle, and its 16-bit PCM.
 #include <cmath>
 
+#include "platform/log_level.h"
 #include "tests/decoder/client/client_rig.h"
 #include "tests/support/stream/stock_streams.h"
 
@@ -9,12 +10,22 @@ namespace {
 
 TEST(Client, OpensQuietlyAndClosesWithoutATrace)
 {
+    // A host's log is quiet unless asked; the device's default level writes the banner.
+    for (const bool at_device_level : {false, true}) {
+        const ScopedProperty level(platform::kLogLevelProperty, at_device_level ? "2" : "");
+        Client client(kObjectMode);
+        EXPECT_EQ(client.config.decoderLatency, 1184u);
+        if (!at_device_level) {
+            EXPECT_EQ(client.log.text(), "");
+            continue;
+        }
+        EXPECT_TRUE(client.log.contains(
+            "omc_user: \n*** ZEPlus Tessel Decoder Simulation  Version 1.11.4 ***"));
+        EXPECT_TRUE(
+            client.log.contains("zepdec_client_joc: zepdec_open JOCD_MODE Buffer assignment"));
+        EXPECT_FALSE(client.log.contains("in JOC mode"));
+    }
     Client client(kObjectMode);
-    EXPECT_EQ(client.config.decoderLatency, 1184u);
-    EXPECT_TRUE(client.log.contains(
-        "omc_user: \n*** ZEPlus Tessel Decoder Simulation  Version 1.11.4 ***"));
-    EXPECT_TRUE(client.log.contains("zepdec_client_joc: zepdec_open JOCD_MODE Buffer assignment"));
-    EXPECT_FALSE(client.log.contains("in JOC mode"));
     EXPECT_EQ(zepdec_process(nullptr, client.context), ZEPDEC_MISSING_ARGUMENT);
     EXPECT_EQ(zepdec_process(&client.config, nullptr), ZEPDEC_MISSING_ARGUMENT);
     zepdec_close(&client.config, nullptr);
@@ -30,6 +41,7 @@ TEST(Client, OpensQuietlyAndClosesWithoutATrace)
 
 TEST(Client, TellsWhatEachStepCameTo)
 {
+    const DeviceLogLevel device_level;
     const Frames frames = tone_frames({.sample_rate = 32000}, 2);
     const Frame rear = tone_frames(dependent_stream(0x1A00, 6), 1)[0];
     const Bytes stream = joined({frames[0], frames[1], rear, rear, frames[0]});
