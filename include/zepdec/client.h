@@ -75,23 +75,30 @@ struct ZepdecConfig {
 
 typedef struct ZepdecContext ZepdecContext;
 
+// Only ZEPDEC_OK writes the fields marked "Out, with ZEPDEC_OK" and the output: after any other
+// result they and outputBuffer hold what they held before the call.
 enum zepdec_status ZEP_BASE_INT32 {
     ZEPDEC_OK = 0,  // a time slice was decoded
+    // Refused, with nothing consumed or changed: `config` or `context` is null, inputBufferLength
+    // is negative, inputBuffer is null with a length above 0, or outputBuffer is null in channel
+    // mode.
     ZEPDEC_MISSING_ARGUMENT = 20,
     ZEPDEC_INVALID_BLOCK_COUNT = 50,  // a time slice ended, but gave no audio
     ZEPDEC_INCOMPLETE_FRAME = 60,     // more input is needed
 };
 ZEP_ENUM_SIZE(zepdec_status, int32_t);
 
-// Returns null on failure, with nothing left to close.
+// Returns null on failure, with nothing left to close and the three blocks null: also when
+// `jocMode` is neither 0 nor 1.
 ZEP_API ZepdecContext* zepdec_open(ZepdecConfig* config);
 
 // Takes input up to the end of one time slice and decodes that; returns a zepdec_status.
 //
-// The input may be cut anywhere. Whatever the result, call again with the bytes that were not
-// consumed. A time slice ends when the first frame of the next one has arrived, so the output lags
-// the input by one slice and the last slice of a stream is never played. Damaged frames are
-// concealed or dropped, and the decoder's own result codes are only logged.
+// The input may be cut anywhere. Whatever the result but ZEPDEC_MISSING_ARGUMENT, call again with
+// the bytes that were not consumed. A time slice ends when the first frame of the next one has
+// arrived, so the output lags the input by one slice and the last slice of a stream is never
+// played. Damaged frames are concealed or dropped, and the decoder's own result codes are only
+// logged.
 ZEP_API int32_t zepdec_process(ZepdecConfig* config, ZepdecContext* context);
 
 // Frees the context and the blocks named in `config`. A null context does nothing.

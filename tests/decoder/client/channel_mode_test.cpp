@@ -31,12 +31,54 @@ TEST(Client, OpensQuietlyAndClosesWithoutATrace)
     zepdec_close(&client.config, nullptr);
     EXPECT_NE(client.config.staticMem, nullptr);
 
-    ZepdecConfig refused{};
-    refused.jocMode = 1;
-    refused.jocForceDownmixMode = 2;
-    EXPECT_EQ(zepdec_open(&refused), nullptr);
+    const std::pair<uint32_t, uint32_t> refused_modes[]{{1, 2}, {7, 0}};
+    for (const auto& [joc_mode, force_downmix] : refused_modes) {
+        ZepdecConfig refused{};
+        refused.jocMode = joc_mode;
+        refused.jocForceDownmixMode = force_downmix;
+        EXPECT_EQ(zepdec_open(&refused), nullptr) << joc_mode;
+        EXPECT_TRUE(!refused.outputMem && !refused.staticMem && !refused.dynamicMem);
+    }
     EXPECT_TRUE(client.log.contains("zepdec_open setsubparams failed"));
-    EXPECT_TRUE(!refused.outputMem && !refused.staticMem && !refused.dynamicMem);
+    EXPECT_TRUE(client.log.contains("zepdec_open FAILED! jocMode 7 is neither 0 nor 1"));
+}
+
+// A caller that offers the bytes not taken again must not spin, and one without room for PCM must
+// not be written through.
+TEST(Client, RefusesArgumentsThatItCannotUseAndTakesNothing)
+{
+    const Bytes stream = joined(tone_frames({}, 3));
+    struct Case {
+        const uint8_t* input;
+        int32_t length;
+        bool has_output;
+        int32_t status;
+    };
+    const Case cases[]{
+        {stream.data(), static_cast<int32_t>(stream.size()), false, ZEPDEC_MISSING_ARGUMENT},
+        {nullptr, 100, true, ZEPDEC_MISSING_ARGUMENT},
+        {stream.data(), -1, true, ZEPDEC_MISSING_ARGUMENT},
+        {nullptr, 0, true, ZEPDEC_INCOMPLETE_FRAME},
+    };
+    for (const Case& it : cases) {
+        Client client(2);
+        int16_t* output = client.config.outputBuffer;
+        client.config.inputBuffer = it.input;
+        client.config.inputBufferLength = it.length;
+        client.config.inputBufferUsedLength = 0;
+        if (!it.has_output) client.config.outputBuffer = nullptr;
+        EXPECT_EQ(zepdec_process(&client.config, client.context), it.status) << &it - cases;
+        EXPECT_EQ(client.config.inputBufferUsedLength, 0);
+        EXPECT_EQ(client.config.reconfigure, 1);
+
+        client.config.outputBuffer = output;
+        client.play(stream);
+        EXPECT_EQ(client.slices.size(), 2u) << &it - cases;
+    }
+    Client objects(kObjectMode);
+    objects.config.outputBuffer = nullptr;
+    objects.play(stream);
+    EXPECT_EQ(objects.slices.size(), 2u);
 }
 
 TEST(Client, TellsWhatEachStepCameTo)
