@@ -99,3 +99,11 @@ client_example=$(grep -l 'zepdec/client.h' example*.cpp | head -1)
 ZEPDEC_PROPERTIES="persist.vendor.korva.loglevel=2" "by-pkg-config/${client_example%.cpp}" \
     <stream.eac3 >/dev/null 2>raised.log
 grep -q '^I omc_user: ' raised.log || fail "ZEPDEC_PROPERTIES does not raise the log level"
+
+# The library that is loaded tells which headers it belongs to.
+printf '#include <zepdec/version.h>\n#include <string.h>\n%s\n' \
+    'int main(void) { return strcmp(zepdec_version(), ZEPDEC_VERSION) != 0; }' >version.c
+# shellcheck disable=SC2046 # the flags are words
+"$cc" -std=c11 "${strict[@]}" version.c $(pkg-config --cflags --libs zepdec) -Wl,-rpath,"$libdir" \
+    -o version
+./version || fail "zepdec_version() is not the headers' ZEPDEC_VERSION"
