@@ -3,7 +3,10 @@
 //
 // Life cycle
 //     zepdec_open -> any number of zepdec_process -> zepdec_close, all with the same ZepdecConfig.
-// Only zepdec_open allocates. A context takes no lock and serves one call at a time.
+// zepdec_open allocates the context and the decoder's blocks on the heap; zepdec_process and
+// zepdec_close allocate nothing, and the libraries below (zepdec/decoder.h, zepdec/postproc.h,
+// zepdec/dsp) only use memory that their caller gives them. A context takes no lock and serves
+// one call at a time; separate contexts may run on separate threads at once.
 //
 // Log
 //     Messages go to the platform's log at the level of the system property
@@ -51,7 +54,8 @@ struct ZepdecConfig {
     // In and out: each call adds the bytes that it consumed.
     int32_t inputBufferUsedLength;
 
-    // Out, with ZEPDEC_OK: the sample rate in Hz and the length of the time slice.
+    // Out, with ZEPDEC_OK: the sample rate in Hz and the length of the time slice, both of this
+    // slice: a stream may change them from one slice to the next, as it may its channels.
     int32_t samplingRate;
     int32_t frameLengthSamplesPerChannel;
     // Out, from open: in samples.
