@@ -10,7 +10,11 @@ set(CMAKE_VISIBILITY_INLINES_HIDDEN ON)
 set(CMAKE_RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/bin)
 set(CMAKE_LIBRARY_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/lib)
 
-include_directories(${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/include)
+# zepdec/version.h is made from the project's version, beside the other public headers.
+set(ZEPDEC_GENERATED_INCLUDE_DIR ${PROJECT_BINARY_DIR}/include)
+configure_file(cmake/version.h.in ${ZEPDEC_GENERATED_INCLUDE_DIR}/zepdec/version.h @ONLY)
+include_directories(${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/include
+                    ${ZEPDEC_GENERATED_INCLUDE_DIR})
 
 # Many functions take a gain and a count side by side; the conversion warnings catch a swap.
 add_compile_options(-Wall -Wextra -Wshadow -Wconversion -Wfloat-conversion -Wno-sign-conversion

@@ -14,8 +14,8 @@ target_include_directories(zepdec INTERFACE $<INSTALL_INTERFACE:${CMAKE_INSTALL_
 install(TARGETS zepdec deccfg zepplatform EXPORT zepdec-targets)
 install(TARGETS zepdec-host)
 install(DIRECTORY include/zepdec TYPE INCLUDE)
-configure_file(cmake/version.h.in ${generated}/version.h @ONLY)
-install(FILES ${generated}/version.h DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/zepdec)
+install(FILES ${ZEPDEC_GENERATED_INCLUDE_DIR}/zepdec/version.h
+        DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/zepdec)
 
 install(EXPORT zepdec-targets NAMESPACE zepdec:: DESTINATION ${package_dir})
 write_basic_package_version_file(${generated}/zepdec-config-version.cmake

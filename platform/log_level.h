@@ -8,11 +8,20 @@ namespace platform {
 
 inline constexpr const char* kLogLevelProperty = "persist.vendor.korva.loglevel";
 
-enum class LogLevel { info = 1, debug, verbose, trace };
+enum class LogLevel { warnings_and_errors, info, debug, verbose, trace };
+
+// The level while the property is unset. A device logs debug messages too. A host shows only
+// warnings and errors, so that a program that uses the libraries keeps its terminal; the stand-in's
+// properties raise it (cutils/properties.h).
+#ifdef __ANDROID__
+inline constexpr LogLevel kDefaultLogLevel = LogLevel::debug;
+#else
+inline constexpr LogLevel kDefaultLogLevel = LogLevel::warnings_and_errors;
+#endif
 
 inline bool log_enabled(LogLevel level)
 {
-    return property_get_int32(kLogLevelProperty, static_cast<int>(LogLevel::debug)) >=
+    return property_get_int32(kLogLevelProperty, static_cast<int>(kDefaultLogLevel)) >=
            static_cast<int>(level);
 }
 

@@ -118,9 +118,13 @@ bool open_client(ZepdecContext& context, ZepdecConfig& config)
 ZepdecContext* zepdec_open(ZepdecConfig* config)
 {
     if (config == nullptr) return nullptr;
+    config->outputMem = config->staticMem = config->dynamicMem = nullptr;
+    if (config->jocMode != 0 && config->jocMode != 1) {
+        ZEP_LOGE("%s FAILED! jocMode %u is neither 0 nor 1", omc::kOpen, config->jocMode);
+        return nullptr;
+    }
     auto* context = new (std::nothrow) ZepdecContext;
     if (context == nullptr) return nullptr;
-    config->outputMem = config->staticMem = config->dynamicMem = nullptr;
     if (omc::open_client(*context, *config)) return context;
     zepdec_close(config, context);
     return nullptr;

@@ -21,6 +21,21 @@ constexpr int kNoLoudnessMetadata = -1;
 constexpr int kDefaultProfile = 1;
 constexpr int kLastProfile = 5;
 
+// Names the argument that the call cannot use, or returns null. A refused call changes nothing:
+// input that it could not take would be offered again for ever.
+const char* find_unusable_argument(const ZepdecConfig* config, const ZepdecContext* context)
+{
+    if (config == nullptr) return "pExt == NULL";
+    if (context == nullptr) return "p_omcexec == NULL";
+    if (config->inputBufferLength < 0) return "inputBufferLength < 0";
+    if (config->inputBuffer == nullptr && config->inputBufferLength > 0) {
+        return "inputBuffer == NULL";
+    }
+    const bool writes_pcm = !context->sub_params[0].has_object_buffers;
+    if (writes_pcm && config->outputBuffer == nullptr) return "outputBuffer == NULL";
+    return nullptr;
+}
+
 // Returns whether a time slice is complete.
 bool feed_input(ZepdecContext& context, ZepdecConfig& config)
 {
@@ -172,9 +187,8 @@ int32_t select_loudness_profile(ZepdecContext& context)
 int32_t zepdec_process(ZepdecConfig* config, ZepdecContext* context)
 {
     using namespace omc;
-    if (config == nullptr || context == nullptr) {
-        ZEP_LOGE("zepdec_client|  > ZE+ DECODER : zepdec_process FAILED! %s == NULL",
-                 config == nullptr ? "pExt" : "p_omcexec");
+    if (const char* missing = find_unusable_argument(config, context)) {
+        ZEP_LOGE("zepdec_client|  > ZE+ DECODER : zepdec_process FAILED! %s", missing);
         return ZEPDEC_MISSING_ARGUMENT;
     }
     if (!feed_input(*context, *config)) {

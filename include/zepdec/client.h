@@ -3,7 +3,18 @@
 //
 // Life cycle
 //     zepdec_open -> any number of zepdec_process -> zepdec_close, all with the same ZepdecConfig.
-// Only zepdec_open allocates. A context takes no lock and serves one call at a time.
+// zepdec_open allocates the context and the decoder's blocks on the heap; zepdec_process and
+// zepdec_close allocate nothing, and the libraries below (zepdec/decoder.h, zepdec/postproc.h,
+// zepdec/dsp) only use memory that their caller gives them. A context takes no lock and serves
+// one call at a time; separate contexts may run on separate threads at once.
+//
+// Log
+//     Messages go to the platform's log at the level of the system property
+//     persist.vendor.korva.loglevel: errors and warnings always, information from 1, debug from 2,
+//     the rest from 3 and 4. Unset, a device's level is 2 and a host's is 0. On a host the stand-in
+//     takes properties from the environment, as in
+//     ZEPDEC_PROPERTIES="persist.vendor.korva.loglevel=2"; on a device, setting the property to 0
+//     quiets all but warnings and errors.
 //
 // Object mode (jocMode 1)
 //     Every stream leaves in the QMF domain at 1/16 of its level: rendered to 5.1.2 if it carries
@@ -43,7 +54,8 @@ struct ZepdecConfig {
     // In and out: each call adds the bytes that it consumed.
     int32_t inputBufferUsedLength;
 
-    // Out, with ZEPDEC_OK: the sample rate in Hz and the length of the time slice.
+    // Out, with ZEPDEC_OK: the sample rate in Hz and the length of the time slice, both of this
+    // slice: a stream may change them from one slice to the next, as it may its channels.
     int32_t samplingRate;
     int32_t frameLengthSamplesPerChannel;
     // Out, from open: in samples.
@@ -67,23 +79,30 @@ struct ZepdecConfig {
 
 typedef struct ZepdecContext ZepdecContext;
 
+// Only ZEPDEC_OK writes the fields marked "Out, with ZEPDEC_OK" and the output: after any other
+// result they and outputBuffer hold what they held before the call.
 enum zepdec_status ZEP_BASE_INT32 {
     ZEPDEC_OK = 0,  // a time slice was decoded
+    // Refused, with nothing consumed or changed: `config` or `context` is null, inputBufferLength
+    // is negative, inputBuffer is null with a length above 0, or outputBuffer is null in channel
+    // mode.
     ZEPDEC_MISSING_ARGUMENT = 20,
     ZEPDEC_INVALID_BLOCK_COUNT = 50,  // a time slice ended, but gave no audio
     ZEPDEC_INCOMPLETE_FRAME = 60,     // more input is needed
 };
 ZEP_ENUM_SIZE(zepdec_status, int32_t);
 
-// Returns null on failure, with nothing left to close.
+// Returns null on failure, with nothing left to close and the three blocks null: also when
+// `jocMode` is neither 0 nor 1.
 ZEP_API ZepdecContext* zepdec_open(ZepdecConfig* config);
 
 // Takes input up to the end of one time slice and decodes that; returns a zepdec_status.
 //
-// The input may be cut anywhere. Whatever the result, call again with the bytes that were not
-// consumed. A time slice ends when the first frame of the next one has arrived, so the output lags
-// the input by one slice and the last slice of a stream is never played. Damaged frames are
-// concealed or dropped, and the decoder's own result codes are only logged.
+// The input may be cut anywhere. Whatever the result but ZEPDEC_MISSING_ARGUMENT, call again with
+// the bytes that were not consumed. A time slice ends when the first frame of the next one has
+// arrived, so the output lags the input by one slice and the last slice of a stream is never
+// played. Damaged frames are concealed or dropped, and the decoder's own result codes are only
+// logged.
 ZEP_API int32_t zepdec_process(ZepdecConfig* config, ZepdecContext* context);
 
 // Frees the context and the blocks named in `config`. A null context does nothing.

@@ -1,17 +1,44 @@
 #include "cutils/properties.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <map>
 #include <mutex>
 #include <shared_mutex>
+#include <sstream>
 #include <string>
 #include <utility>
 
 namespace {
 
+constexpr const char* kPropertiesVariable = "ZEPDEC_PROPERTIES";
+
+using Properties = std::map<std::string, std::string, std::less<>>;
+
+// What a device's own settings would hold: here ZEPDEC_PROPERTIES, as KEY=VALUE words between
+// blanks. Read once as the library loads, so that reading a property never allocates.
+Properties from_environment()
+{
+    Properties table;
+    const char* text = std::getenv(kPropertiesVariable);
+    std::istringstream words(text != nullptr ? text : "");
+    for (std::string word; words >> word;) {
+        const size_t equals = word.find('=');
+        const bool fits = equals != std::string::npos && equals > 0 &&
+                          word.size() - equals - 1 < size_t{PROPERTY_VALUE_MAX};
+        if (fits) {
+            table[word.substr(0, equals)] = word.substr(equals + 1);
+        } else {
+            std::fprintf(stderr, "%s: ignored '%s', which is no KEY=VALUE of %d bytes at most\n",
+                         kPropertiesVariable, word.c_str(), PROPERTY_VALUE_MAX - 1);
+        }
+    }
+    return table;
+}
+
 std::shared_mutex properties_mutex;
-std::map<std::string, std::string, std::less<>> properties;
+Properties properties = from_environment();
 
 }  // namespace
 

@@ -1,5 +1,9 @@
 // Stand-in for the device's system properties: a table inside the process. Thread-safe; reading
 // allocates nothing.
+//
+// The table starts from the environment variable ZEPDEC_PROPERTIES, as KEY=VALUE words between
+// blanks, for example ZEPDEC_PROPERTIES="persist.vendor.korva.loglevel=2"; a word that is no such
+// pair, or whose value is too long, is ignored with a line on standard error.
 #pragma once
 
 #include <cstdint>

@@ -53,6 +53,7 @@ protected:
     host::Codec started(const Settings& settings = {});
     void connectHdmi(int channels);
 
+    DeviceLogLevel logLevel;
     LogCapture log;
     ScopedProperty device{platform::kDeviceProperty, "speaker"};
     ScopedProperty hdmiChannels{platform::kHdmiChannelsProperty, "2"};

@@ -11,13 +11,17 @@ TEST(Log, FollowsTheLevelPropertyAndFormatsNothingBelowIt)
 {
     const test::LogCapture log;
     int formatted = 0;
-    for (const char* level : {"", "0", "junk", "0x3"}) {
+    // Unset or no number, the level is the host's: warnings and errors only.
+    for (const char* level : {"", "junk", "0", "2", "0x3"}) {
         const test::ScopedProperty property(platform::kLogLevelProperty, level);
+        ZEP_LOGW("warning at '%s'", level);
         ZEP_LOGD("debug at '%s'", level);
         ZEP_LOGV("verbose %d", ++formatted);
     }
     EXPECT_EQ(log.text(),
-              "tag: debug at ''\ntag: debug at 'junk'\ntag: debug at '0x3'\ntag: verbose 1\n");
+              "tag: warning at ''\ntag: warning at 'junk'\ntag: warning at '0'\n"
+              "tag: warning at '2'\ntag: debug at '2'\n"
+              "tag: warning at '0x3'\ntag: debug at '0x3'\ntag: verbose 1\n");
 }
 
 }  // namespace

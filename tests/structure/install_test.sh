@@ -2,7 +2,7 @@
 # usage: install_test.sh SOURCE_FOLDER BUILD_FOLDER C_COMPILER CXX_COMPILER
 # An installed copy is all that a user needs: the shared object has a versioned name, each header
 # compiles alone as C11, C++17 and C++20 with the same record layouts in C as in C++, and the
-# README's examples build through pkg-config and through CMake, and run.
+# README's examples build through pkg-config and through CMake, and run with a quiet log.
 set -euo pipefail
 readme=$1/README.md build=$2 cc=$3 cxx=$4
 fail() { echo "FAILED: $*" >&2; exit 1; }
@@ -87,8 +87,23 @@ cmake --build cmake-build >/dev/null
 "$prefix/bin/zepdec-host" stream.eac3 stream.wav
 for example in example*.cpp; do
     name=${example%.cpp}
-    "by-pkg-config/$name" <stream.eac3 >"$name.pkg-config.out"
+    "by-pkg-config/$name" <stream.eac3 >"$name.pkg-config.out" 2>"$name.log"
     "by-cmake/$name" <stream.eac3 >"$name.cmake.out"
     [[ -s $name.pkg-config.out ]] || fail "$name wrote nothing"
     cmp "$name.pkg-config.out" "$name.cmake.out" || fail "$name differs between the two builds"
+    [[ ! -s $name.log ]] || fail "$name logs on a host without being asked: $(head -c 200 "$name.log")"
 done
+
+# The environment raises the host's log level.
+client_example=$(grep -l 'zepdec/client.h' example*.cpp | head -1)
+ZEPDEC_PROPERTIES="persist.vendor.korva.loglevel=2" "by-pkg-config/${client_example%.cpp}" \
+    <stream.eac3 >/dev/null 2>raised.log
+grep -q '^I omc_user: ' raised.log || fail "ZEPDEC_PROPERTIES does not raise the log level"
+
+# The library that is loaded tells which headers it belongs to.
+printf '#include <zepdec/version.h>\n#include <string.h>\n%s\n' \
+    'int main(void) { return strcmp(zepdec_version(), ZEPDEC_VERSION) != 0; }' >version.c
+# shellcheck disable=SC2046 # the flags are words
+"$cc" -std=c11 "${strict[@]}" version.c $(pkg-config --cflags --libs zepdec) -Wl,-rpath,"$libdir" \
+    -o version
+./version || fail "zepdec_version() is not the headers' ZEPDEC_VERSION"

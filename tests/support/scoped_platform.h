@@ -10,6 +10,7 @@
 #include <string>
 
 #include "platform/dump_folder.h"
+#include "platform/log_level.h"
 
 namespace test {
 
@@ -28,6 +29,21 @@ public:
 private:
     const char* key_;
     char earlier_[PROPERTY_VALUE_MAX];
+};
+
+// The log level of a device, for tests of what it logs there; a level that is set already stays.
+class DeviceLogLevel : public ScopedProperty {
+public:
+    DeviceLogLevel() : ScopedProperty(platform::kLogLevelProperty, current_or_default()) {}
+
+private:
+    static std::string current_or_default()
+    {
+        char level[PROPERTY_VALUE_MAX];
+        const std::string device = std::to_string(static_cast<int>(platform::LogLevel::debug));
+        property_get(platform::kLogLevelProperty, level, device.c_str());
+        return level;
+    }
 };
 
 // A fresh, empty folder for the debug dumps.

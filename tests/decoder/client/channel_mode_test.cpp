@@ -1,6 +1,7 @@
 // The client's life cycle, and its 16-bit PCM.
 #include <cmath>
 
+#include "platform/log_level.h"
 #include "tests/decoder/client/client_rig.h"
 #include "tests/support/stream/stock_streams.h"
 
@@ -9,27 +10,80 @@ namespace {
 
 TEST(Client, OpensQuietlyAndClosesWithoutATrace)
 {
+    // A host's log is quiet unless asked; the device's default level writes the banner.
+    for (const bool at_device_level : {false, true}) {
+        const ScopedProperty level(platform::kLogLevelProperty, at_device_level ? "2" : "");
+        Client client(kObjectMode);
+        EXPECT_EQ(client.config.decoderLatency, 1184u);
+        if (!at_device_level) {
+            EXPECT_EQ(client.log.text(), "");
+            continue;
+        }
+        EXPECT_TRUE(client.log.contains(
+            "omc_user: \n*** ZEPlus Tessel Decoder Simulation  Version 1.11.4 ***"));
+        EXPECT_TRUE(
+            client.log.contains("zepdec_client_joc: zepdec_open JOCD_MODE Buffer assignment"));
+        EXPECT_FALSE(client.log.contains("in JOC mode"));
+    }
     Client client(kObjectMode);
-    EXPECT_EQ(client.config.decoderLatency, 1184u);
-    EXPECT_TRUE(client.log.contains(
-        "omc_user: \n*** ZEPlus Tessel Decoder Simulation  Version 1.11.4 ***"));
-    EXPECT_TRUE(client.log.contains("zepdec_client_joc: zepdec_open JOCD_MODE Buffer assignment"));
-    EXPECT_FALSE(client.log.contains("in JOC mode"));
     EXPECT_EQ(zepdec_process(nullptr, client.context), ZEPDEC_MISSING_ARGUMENT);
     EXPECT_EQ(zepdec_process(&client.config, nullptr), ZEPDEC_MISSING_ARGUMENT);
     zepdec_close(&client.config, nullptr);
     EXPECT_NE(client.config.staticMem, nullptr);
 
-    ZepdecConfig refused{};
-    refused.jocMode = 1;
-    refused.jocForceDownmixMode = 2;
-    EXPECT_EQ(zepdec_open(&refused), nullptr);
+    const std::pair<uint32_t, uint32_t> refused_modes[]{{1, 2}, {7, 0}};
+    for (const auto& [joc_mode, force_downmix] : refused_modes) {
+        ZepdecConfig refused{};
+        refused.jocMode = joc_mode;
+        refused.jocForceDownmixMode = force_downmix;
+        EXPECT_EQ(zepdec_open(&refused), nullptr) << joc_mode;
+        EXPECT_TRUE(!refused.outputMem && !refused.staticMem && !refused.dynamicMem);
+    }
     EXPECT_TRUE(client.log.contains("zepdec_open setsubparams failed"));
-    EXPECT_TRUE(!refused.outputMem && !refused.staticMem && !refused.dynamicMem);
+    EXPECT_TRUE(client.log.contains("zepdec_open FAILED! jocMode 7 is neither 0 nor 1"));
+}
+
+// A caller that offers the bytes not taken again must not spin, and one without room for PCM must
+// not be written through.
+TEST(Client, RefusesArgumentsThatItCannotUseAndTakesNothing)
+{
+    const Bytes stream = joined(tone_frames({}, 3));
+    struct Case {
+        const uint8_t* input;
+        int32_t length;
+        bool has_output;
+        int32_t status;
+    };
+    const Case cases[]{
+        {stream.data(), static_cast<int32_t>(stream.size()), false, ZEPDEC_MISSING_ARGUMENT},
+        {nullptr, 100, true, ZEPDEC_MISSING_ARGUMENT},
+        {stream.data(), -1, true, ZEPDEC_MISSING_ARGUMENT},
+        {nullptr, 0, true, ZEPDEC_INCOMPLETE_FRAME},
+    };
+    for (const Case& it : cases) {
+        Client client(2);
+        int16_t* output = client.config.outputBuffer;
+        client.config.inputBuffer = it.input;
+        client.config.inputBufferLength = it.length;
+        client.config.inputBufferUsedLength = 0;
+        if (!it.has_output) client.config.outputBuffer = nullptr;
+        EXPECT_EQ(zepdec_process(&client.config, client.context), it.status) << &it - cases;
+        EXPECT_EQ(client.config.inputBufferUsedLength, 0);
+        EXPECT_EQ(client.config.reconfigure, 1);
+
+        client.config.outputBuffer = output;
+        client.play(stream);
+        EXPECT_EQ(client.slices.size(), 2u) << &it - cases;
+    }
+    Client objects(kObjectMode);
+    objects.config.outputBuffer = nullptr;
+    objects.play(stream);
+    EXPECT_EQ(objects.slices.size(), 2u);
 }
 
 TEST(Client, TellsWhatEachStepCameTo)
 {
+    const DeviceLogLevel device_level;
     const Frames frames = tone_frames({.sample_rate = 32000}, 2);
     const Frame rear = tone_frames(dependent_stream(0x1A00, 6), 1)[0];
     const Bytes stream = joined({frames[0], frames[1], rear, rear, frames[0]});

@@ -114,6 +114,7 @@ TEST(ObjectMode, TheBedRingsOutIntoDigitalSilenceAndStartsAgainFromIt)
 
 TEST(ObjectMode, RendersObjectsUntilTheDownmixIsForced)
 {
+    const DeviceLogLevel device_level;
     constexpr int kLeftHeight = 6;
     const Bytes stream = object_stream();
     Client client(kObjectMode);

@@ -35,6 +35,7 @@ public:
     const nuv::Params& params() const { return state().pending; }
     size_t cached() const { return mParamCache.size(); }
 
+    DeviceLogLevel logLevel;
     LogCapture log;
 };
 
