@@ -1,12 +1,15 @@
-// Cheap polynomial approximations of 2^x and log2(x) for gains and levels, exact at the powers of
-// two: a cubic for 2^x within one octave, and a quadratic or a cubic for log2 of a mantissa in
-// 0.5..1. The coefficients are fixed-point values (Q15 for 2^x, Q12 for log2).
+// Cheap polynomial approximations of 2^x, log2(x) and e^x for gains, levels and scores: a cubic for
+// 2^x within one octave, and a quadratic or a cubic for log2 of a mantissa in 0.5..1, all exact at
+// the powers of two; a coarser parabola for log2; and the Taylor series of e^x within half an
+// octave. The coefficients of 2^x and log2 are fixed-point values (Q15 for 2^x and the parabola,
+// Q12 for the others).
 //
 // The libraries were tuned with two evaluation orders of the same polynomials, and the build keeps
 // the order of floating-point operations, so each order is kept here by name; the results differ by
 // a rounding at most. V is float or a SIMD vector.
 #pragma once
 
+#include <array>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -36,6 +39,15 @@ struct Log2Cubic {
     static constexpr float kLinear = 25104 / 4096.0f;
     static constexpr float kSquare = -17360 / 4096.0f;
     static constexpr float kCube = 5216 / 4096.0f;
+};
+
+// log2(m) for m in 0.5..1 within 0.01 of kScale (kConstant + kLinear m + kSquare m^2), whose
+// coefficients are kept below 1.
+struct Log2Parabola {
+    static constexpr float kScale = 4;
+    static constexpr float kConstant = -21845 / 32768.0f;
+    static constexpr float kLinear = 32767 / 32768.0f;
+    static constexpr float kSquare = -10923 / 32768.0f;
 };
 
 // 2^x, the octave's polynomial in Horner's order. Exponents beyond the range of normal floats are
@@ -134,6 +146,24 @@ inline float cubic_log2(float x)
 {
     const SplitFloat<float> split = split_float(x);
     return cubic_log2(split.mantissa, split.exponent);
+}
+
+// log2(mantissa * 2^exponent) from the parabola, its square term taken as (kSquare m) m.
+template <class V>
+ZEP_INLINE V parabolic_log2(V mantissa, V exponent)
+{
+    using P = Log2Parabola;
+    return P::kScale * (P::kLinear * mantissa + P::kConstant + P::kSquare * mantissa * mantissa) +
+           exponent;
+}
+
+// e^x for |x| up to ln(2) / 2 from its Taylor series up to x^6, in Horner's order: within 3e-7.
+inline float series_exp(float x)
+{
+    constexpr std::array kCoefficients{1 / 120.0f, 1 / 24.0f, 1 / 6.0f, 1 / 2.0f, 1.0f, 1.0f};
+    float sum = 1 / 720.0f;
+    for (const float coefficient : kCoefficients) sum = sum * x + coefficient;
+    return sum;
 }
 
 }  // namespace tqs
