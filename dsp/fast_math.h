@@ -1,8 +1,8 @@
 // Cheap polynomial approximations of 2^x, log2(x) and e^x for gains, levels and scores: a cubic for
 // 2^x within one octave, and a quadratic or a cubic for log2 of a mantissa in 0.5..1, all exact at
-// the powers of two; a coarser parabola for log2; and the Taylor series of e^x within half an
-// octave. The coefficients of 2^x and log2 are fixed-point values (Q15 for 2^x and the parabola,
-// Q12 for the others).
+// the powers of two; a coarser parabola and a second cubic for log2; and the Taylor series of e^x
+// within half an octave. Most coefficients are fixed-point values (Q15 for 2^x and the parabola,
+// Q12 for the quadratic and the first cubic).
 //
 // The libraries were tuned with two evaluation orders of the same polynomials, and the build keeps
 // the order of floating-point operations, so each order is kept here by name; the results differ by
@@ -48,6 +48,15 @@ struct Log2Parabola {
     static constexpr float kConstant = -21845 / 32768.0f;
     static constexpr float kLinear = 32767 / 32768.0f;
     static constexpr float kSquare = -10923 / 32768.0f;
+};
+
+// Another cubic, tuned for the content analysis: log2(m) for m in 0.5..1 is within 0.001 of
+// -8 (kConstant + kLinear m + kSquare m^2 + kCube m^3), whose coefficients stay below 1.
+struct Log2CubicEighths {
+    static constexpr float kConstant = 0.39259154f;
+    static constexpr float kLinear = -0.7545026f;
+    static constexpr float kSquare = 0.51502264f;
+    static constexpr float kCube = -0.15321201f;
 };
 
 // 2^x, the octave's polynomial in Horner's order. Exponents beyond the range of normal floats are
@@ -155,6 +164,13 @@ ZEP_INLINE V parabolic_log2(V mantissa, V exponent)
     using P = Log2Parabola;
     return P::kScale * (P::kLinear * mantissa + P::kConstant + P::kSquare * mantissa * mantissa) +
            exponent;
+}
+
+// -log2(mantissa) / 8 for a mantissa in 0.5..1, from the content analysis' cubic in Horner's order.
+inline float negative_eighth_log2(float mantissa)
+{
+    using P = Log2CubicEighths;
+    return ((P::kCube * mantissa + P::kSquare) * mantissa + P::kLinear) * mantissa + P::kConstant;
 }
 
 // e^x for |x| up to ln(2) / 2 from its Taylor series up to x^6, in Horner's order: within 3e-7.

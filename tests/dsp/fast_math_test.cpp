@@ -23,6 +23,7 @@ TEST(FastMath, EachFormStaysWithinItsBoundAndIsExactAtPowersOfTwo)
         ASSERT_NEAR(cubic_log2(power_f), x, 9e-4 * exact_tolerance) << x;
         const SplitFloat<float> split = split_float(power_f);
         ASSERT_NEAR(parabolic_log2(split.mantissa, split.exponent), x, 0.01) << x;
+        ASSERT_NEAR(split.exponent - 8 * negative_eighth_log2(split.mantissa), x, 1e-3) << x;
         // The two orders of one polynomial part by a rounding or two.
         ASSERT_NEAR(fast_exp2(x) / fast_exp2_by_terms(x), 1, 0x1p-22) << x;
     }

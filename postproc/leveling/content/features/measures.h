@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "common/const_math.h"
+#include "dsp/fast_math.h"
 #include "dsp/primitives/elementwise.h"
 #include "postproc/base/level.h"
 
@@ -30,9 +31,8 @@ inline float mi_log2q(float x)
     const int shift = normalising_shift(x);
     if (shift == kDeepestShift) return -0.78125f;
     const float mantissa = x * tqs::power_of_two(shift);
-    const float cubic =
-        ((-0.15321201f * mantissa + 0.51502264f) * mantissa - 0.7545026f) * mantissa + 0.39259154f;
-    return 0.15625f - (static_cast<float>(shift) * 0.015625f + 0.125f * cubic);
+    return 0.15625f -
+           (static_cast<float>(shift) * 0.015625f + 0.125f * tqs::negative_eighth_log2(mantissa));
 }
 
 // log2(x) for x up to 2^bits.
