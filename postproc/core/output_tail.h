@@ -12,7 +12,8 @@ namespace nuv {
 // volume's reference.
 void measure_output_channels(const Block& block, OutputLevels& output);
 
-// The levels that the regulator's detectors see: those ahead of the equalizers.
+// With the regulator's speaker-distortion check on, keeps the levels that its detectors see: those
+// ahead of the equalizers.
 void keep_detector_levels(const ComplexEqualizer& equalizer, const Block& block,
                           OutputLevels& output);
 
