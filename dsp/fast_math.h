@@ -1,13 +1,15 @@
-// Cheap polynomial approximations of 2^x and log2(x) for gains and levels, exact at the powers of
-// two: a cubic for 2^x within one octave, and a quadratic or a cubic for log2 of a mantissa in
-// 0.5..1. The coefficients are fixed-point values (Q15 for 2^x, Q12 for log2). One more cubic for
-// log2, a fit in floats that is not exact at the powers of two, serves the levels of one caller.
+// Cheap polynomial approximations of 2^x, log2(x) and e^x for gains, levels and scores: a cubic for
+// 2^x within one octave, and a quadratic or a cubic for log2 of a mantissa in 0.5..1, all exact at
+// the powers of two; a coarser parabola and a second cubic for log2; and the Taylor series of e^x
+// within half an octave. Most coefficients are fixed-point values (Q15 for 2^x and the parabola,
+// Q12 for the quadratic and the first cubic).
 //
 // The libraries were tuned with two evaluation orders of the same polynomials, and the build keeps
 // the order of floating-point operations, so each order is kept here by name; the results differ by
 // a rounding at most. V is float or a SIMD vector.
 #pragma once
 
+#include <array>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -39,10 +41,18 @@ struct Log2Cubic {
     static constexpr float kCube = 5216 / 4096.0f;
 };
 
-// log2(1/m) / 8 for m in 0.5..1: within 0.00012 of kConstant + kLinear m + kSquare m^2 + kCube m^3.
-// A fit of its own, in the scale of the levels that its caller keeps, and not exact at the powers
-// of two.
-struct ReciprocalLog2Cubic {
+// log2(m) for m in 0.5..1 within 0.01 of kScale (kConstant + kLinear m + kSquare m^2), whose
+// coefficients are kept below 1.
+struct Log2Parabola {
+    static constexpr float kScale = 4;
+    static constexpr float kConstant = -21845 / 32768.0f;
+    static constexpr float kLinear = 32767 / 32768.0f;
+    static constexpr float kSquare = -10923 / 32768.0f;
+};
+
+// Another cubic, tuned for the content analysis: log2(m) for m in 0.5..1 is within 0.001 of
+// -8 (kConstant + kLinear m + kSquare m^2 + kCube m^3), whose coefficients stay below 1.
+struct Log2CubicEighths {
     static constexpr float kConstant = 0.39259154f;
     static constexpr float kLinear = -0.7545026f;
     static constexpr float kSquare = 0.51502264f;
@@ -147,11 +157,29 @@ inline float cubic_log2(float x)
     return cubic_log2(split.mantissa, split.exponent);
 }
 
-// log2(1 / mantissa) / 8 from its own cubic in Horner's order.
-inline float reciprocal_log2_eighth(float mantissa)
+// log2(mantissa * 2^exponent) from the parabola, its square term taken as (kSquare m) m.
+template <class V>
+ZEP_INLINE V parabolic_log2(V mantissa, V exponent)
 {
-    using P = ReciprocalLog2Cubic;
+    using P = Log2Parabola;
+    return P::kScale * (P::kLinear * mantissa + P::kConstant + P::kSquare * mantissa * mantissa) +
+           exponent;
+}
+
+// -log2(mantissa) / 8 for a mantissa in 0.5..1, from the content analysis' cubic in Horner's order.
+inline float negative_eighth_log2(float mantissa)
+{
+    using P = Log2CubicEighths;
     return ((P::kCube * mantissa + P::kSquare) * mantissa + P::kLinear) * mantissa + P::kConstant;
+}
+
+// e^x for |x| up to ln(2) / 2 from its Taylor series up to x^6, in Horner's order: within 3e-7.
+inline float series_exp(float x)
+{
+    constexpr std::array kCoefficients{1 / 120.0f, 1 / 24.0f, 1 / 6.0f, 1 / 2.0f, 1.0f, 1.0f};
+    float sum = 1 / 720.0f;
+    for (const float coefficient : kCoefficients) sum = sum * x + coefficient;
+    return sum;
 }
 
 }  // namespace tqs

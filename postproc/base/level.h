@@ -59,6 +59,7 @@ constexpr float clamp_level(float level)
 // from a parabola (good to 0.01) or a cubic (good to 0.002). V is float or a SIMD vector.
 using tqs::cubic_log2;
 using tqs::fast_exp2;
+using tqs::parabolic_log2;
 using tqs::quadratic_log2;
 using tqs::split_float;
 using tqs::SplitFloat;

@@ -5,7 +5,6 @@
 #include "common/denormal_guard.h"
 #include "common/q31.h"
 #include "postproc/core/block_core.h"
-#include "postproc/core/output/write_out.h"
 #include "postproc/core/stages/stereo_snapshot.h"
 
 namespace nuv {
@@ -115,9 +114,7 @@ nuv_tvox_mi_metadata chain_process(Chain& chain, const Params& params, const Cal
         block.signal.bands = buffers.bands;
         if (buffers.upper.band_count != 0) block.signal.upper = &buffers.upper;
 
-        chain.analysis.process(block, index);
-        NUV_TVOX_PVT_block_process(chain, block, buffers.pcm);
-        write_samples(out, size_t{index} * rate.frame_length, buffers.pcm);
+        NUV_TVOX_PVT_block_process(chain, block, index, buffers.pcm, out);
     }
     return to_metadata(chain.steering);
 }

@@ -1,7 +1,7 @@
 // All signal state of an instance, and the entry points through which the control side runs it.
 //
 // A feature joins the chain as a `Stage`: a member of `Chain`, an entry in for_each_stage(), and a
-// call of its per-block step in block_core.cpp or output_tail.cpp.
+// call of its per-block step in block_core.cpp, which runs the stages in the order listed here.
 #pragma once
 
 #include "postproc/core/input/analysis_stage.h"

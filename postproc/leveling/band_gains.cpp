@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "dsp/clip.h"
 #include "dsp/simd.h"
 
 namespace nuv {
@@ -47,7 +48,7 @@ void scale_and_clip(float* channel, const SlotFactors& factors)
         const simd::f32v factor = simd::load(&factors[i]);
         for (size_t slot = 0; slot < kSlotsPerBlock; ++slot) {
             float* values = channel + slot * factors.size() + i;
-            simd::store(values, simd::clamp(simd::load(values) * factor, -1.0f, 1.0f));
+            simd::store(values, tqs::clip_to_full_scale(simd::load(values) * factor));
         }
     }
 }

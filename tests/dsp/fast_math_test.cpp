@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <numbers>
 
 namespace tqs {
 namespace {
@@ -20,11 +21,19 @@ TEST(FastMath, EachFormStaysWithinItsBoundAndIsExactAtPowersOfTwo)
         ASSERT_NEAR(quadratic_log2(power_f), x, 8e-3 * exact_tolerance) << x;
         ASSERT_NEAR(quadratic_log2_by_terms(power_f), x, 8e-3 * exact_tolerance) << x;
         ASSERT_NEAR(cubic_log2(power_f), x, 9e-4 * exact_tolerance) << x;
-        if (x >= -1 && x <= 0) {
-            ASSERT_NEAR(-8 * reciprocal_log2_eighth(power_f), x, 9e-4) << x;
-        }
+        const SplitFloat<float> split = split_float(power_f);
+        ASSERT_NEAR(parabolic_log2(split.mantissa, split.exponent), x, 0.01) << x;
+        ASSERT_NEAR(split.exponent - 8 * negative_eighth_log2(split.mantissa), x, 1e-3) << x;
         // The two orders of one polynomial part by a rounding or two.
         ASSERT_NEAR(fast_exp2(x) / fast_exp2_by_terms(x), 1, 0x1p-22) << x;
+    }
+}
+
+TEST(FastMath, SeriesExponentialWithinHalfAnOctave)
+{
+    const double reach = std::numbers::ln2 / 2;
+    for (double x = -reach; x <= reach; x += reach / 256) {
+        ASSERT_NEAR(series_exp(static_cast<float>(x)) / std::exp(x), 1, 3e-7) << x;
     }
 }
 

@@ -1,8 +1,9 @@
 #include "decoder/api/output/limiter_stage.h"
 
-#include <algorithm>
+#include <array>
 
 #include "decoder/core/pcm/crossfade.h"
+#include "dsp/clip.h"
 
 namespace omc {
 namespace {
@@ -60,7 +61,7 @@ struct Pass {
             for (int i = 0; i < kCrossfadeLength; ++i) {
                 float& sample = pcm.at(ch, kLimiterDelay + i);
                 const float faded = crossfade(i, old_path.at(ch, old_position + i), sample);
-                sample = std::clamp(faded, -1.0f, 1.0f);
+                sample = tqs::clip_to_full_scale(faded);
             }
         }
     }

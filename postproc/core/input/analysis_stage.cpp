@@ -202,7 +202,7 @@ void AnalysisStage::split_hybrid(const nuv_tvox_block_record& signal, unsigned c
     };
     while (first + 2 < channels) split(simd::f32v{});
     if (first < channels) split(simd::f32x4{});
-    if (++hybrid_position_ == kTaps) hybrid_position_ = 0;
+    hybrid_position_ = zep::ring_next(hybrid_position_, kTaps);
 }
 
 tqs_cplx* AnalysisStage::hybrid_value(unsigned band, unsigned position, unsigned channel) const

@@ -38,12 +38,6 @@ BandVector smooth_across_bands(const BandVector& boost, const BandVector& presen
     return values;
 }
 
-// Good to 0.01 and exact at the powers of two.
-Quad parabolic_log2(Quad mantissa, Quad exponent)
-{
-    return 4 * (0.9999695f * mantissa - 0.6666565f - 0.3333435f * mantissa * mantissa) + exponent;
-}
-
 }  // namespace
 
 BandVector dialogue_thresholds(const BandVector& levels, const BandVector& floor, float speech,
@@ -67,11 +61,13 @@ BandVector DialogueBoost::by_curves(const DialogueBands& bands, const AmountCurv
                                     float cap, const BoostTuning& tuning)
 {
     constexpr float kLongestHold = 100;
-    // 16 dB, and up to 4 dB more or less by the likelihood of speech.
+    // 16 dB, and up to 4 dB more or less by the likelihood of speech. The tuning has the 4 dB as
+    // 4.00002 dB, which the ceiling keeps.
+    constexpr float kSpeechReach = 0.03076935f;
     const float speech = bands.speech;
     const float lean =
         speech > 0 ? speech : 0.5f * speech * (1 + speech * speech * speech * speech);
-    const float ceiling = db_to_level(16) + lean * 0.03076935f;
+    const float ceiling = db_to_level(16) + lean * kSpeechReach;
 
     const auto curve = [&](const BandVector& levels) {
         return (levels - 2 * curves.knees) * curves.slopes;
@@ -93,7 +89,9 @@ BandVector DialogueBoost::by_clearance(const DialogueBands& bands, bool is_speec
         const BandVector noise_share =
             band_exp2(kLog2PowerPerLevel * min(bands.floor - bands.momentary, 0));
         const BandVector gain = sqrt(0.99055827f - 0.92805827f * noise_share);
-        const BandVector boost = kLevelPerDoubling * (2 + band_log2(gain, parabolic_log2));
+        const BandVector boost =
+            kLevelPerDoubling *
+            (2 + band_log2(gain, [](Quad m, Quad e) { return parabolic_log2(m, e); }));
         boost_ = select(bands.floor < bands.momentary, max(boost, 0), 0);
     }
 

@@ -71,6 +71,9 @@ void DialogueEnhancer::reset(const InstanceConfig&)
 
 BandVector DialogueEnhancer::find_boost(const Block& block, const DialogueBands& centre)
 {
+    // Per block and the same at every rate, unlike the keeps of the rate's tuning: the design has
+    // them so. Their time constants are 0.76 s and 0.14 s at 48 kHz, and the longer blocks of the
+    // other rates stretch them, by half at 32 kHz.
     constexpr float kCeilingKeep = 0.993f;
     constexpr float kBoostKeep = 0.963f;
     State& state = *state_;

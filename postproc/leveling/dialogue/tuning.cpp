@@ -3,6 +3,13 @@
 namespace nuv {
 namespace {
 
+// The rows of 44.1 and 32 kHz are given with that of 48 kHz, and most of their values follow from
+// it: the keeps of the peaks and the ducking raised to the power 48000 / rate, as the volume
+// block's rate parameters compute theirs; the boost's keep the same in Q15; the decay steps and the
+// ducking step scaled by rate / 48000, and the hold rounded from the same scaling. Each was rounded
+// on its own, up to the last bit of a float away from what that conversion gives, and the tracker
+// speeds and the floors' coefficients follow no such rule, so the rows stay as given rather than
+// computed.
 // clang-format off
 constexpr std::array<DialogueTuning, kRateFamilies> kTunings{{
     {   // 48 kHz
@@ -64,8 +71,8 @@ constexpr BandValues kStrongestSlopes{
 // clang-format on
 
 // How far the slopes of amount 8 are on the way from the mildest to the strongest.
-constexpr float kMiddleSlopeShare =
-    (-0.4363f - kMildestSlopes.back()) / (kStrongestSlopes.back() - kMildestSlopes.back());
+constexpr float kMiddleSlopeShare = (kMiddleAmountDeepestSlope - kMildestSlopes.back()) /
+                                    (kStrongestSlopes.back() - kMildestSlopes.back());
 
 // Reads a curve of 48 kHz at the band centres of `rate`, linearly in frequency.
 BandValues resample(const BandValues& curve, const RateConfig& rate)

@@ -70,4 +70,8 @@ struct AmountCurves {
 // `amount` is 0 to 16.
 AmountCurves amount_curves(const RateConfig& rate, int32_t amount);
 
+// The one value given between the ends of the curves: the deepest slope of amount 8 at 48 kHz,
+// -56.72 dB.
+inline constexpr float kMiddleAmountDeepestSlope = -0.4363f;
+
 }  // namespace nuv

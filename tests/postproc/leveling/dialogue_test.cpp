@@ -1,6 +1,8 @@
 // The dialogue enhancer, on audio through the library's interface.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "postproc/leveling/dialogue/enhancer.h"
 #include "tests/postproc/leveling/level_rig.h"
 #include "tests/support/postproc_rig.h"
@@ -127,7 +129,35 @@ TEST(DialogueEnhancer, AmountCurvesStayInBoundsAndInOrder)
             previous = curves.slopes;
         }
     }
-    EXPECT_NEAR(amount_curves(*LevelRig().config.rate, 8).slopes.values()[19], -0.4363, 1e-5);
+    EXPECT_NEAR(amount_curves(*LevelRig().config.rate, 8).slopes.values()[19],
+                kMiddleAmountDeepestSlope, 1e-5);
+}
+
+// The rows of the other rates follow from that of 48 kHz, each value to within its rounding: the
+// keeps raised to the power 48000 / rate, the steps scaled by rate / 48000.
+TEST(DialogueEnhancer, OtherRatesFollowFromThe48kHzRow)
+{
+    const DialogueTuning& base = dialogue_tuning(*LevelRig().config.rate);
+    for (const uint32_t rate : {44100, 32000}) {
+        const DialogueTuning& tuning = dialogue_tuning(*LevelRig(rate).config.rate);
+        const double stretch = 48000.0 / rate;
+        const auto expect_keep = [&](float keep, float base_keep, double rounding) {
+            EXPECT_NEAR(keep, std::pow(base_keep, stretch), rounding) << rate << " " << base_keep;
+        };
+        const auto expect_step = [&](float step, float base_step) {
+            EXPECT_NEAR(step * stretch / base_step, 1, 2e-7) << rate << " " << base_step;
+        };
+        constexpr double kLastBit = 1.2e-7;
+        expect_keep(tuning.boost.peak_rise_keep, base.boost.peak_rise_keep, kLastBit);
+        expect_keep(tuning.boost.peak_fall_keep, base.boost.peak_fall_keep, kLastBit);
+        expect_keep(tuning.ducking.level_keep, base.ducking.level_keep, kLastBit);
+        expect_keep(tuning.ducking.goal_keep, base.ducking.goal_keep, kLastBit);
+        expect_keep(tuning.boost.keep, base.boost.keep, 0x1p-15);
+        expect_step(tuning.boost.decay_step, base.boost.decay_step);
+        expect_step(tuning.boost.fast_decay_step, base.boost.fast_decay_step);
+        expect_step(tuning.ducking.step_scale, base.ducking.step_scale);
+        EXPECT_EQ(tuning.boost.steered_hold, std::round(base.boost.steered_hold / stretch));
+    }
 }
 
 }  // namespace

@@ -32,7 +32,7 @@ inline float mi_log2q(float x)
     if (shift == kDeepestShift) return -0.78125f;
     const float mantissa = x * tqs::power_of_two(shift);
     return 0.15625f -
-           (static_cast<float>(shift) * 0.015625f + 0.125f * tqs::reciprocal_log2_eighth(mantissa));
+           (static_cast<float>(shift) * 0.015625f + 0.125f * tqs::negative_eighth_log2(mantissa));
 }
 
 // log2(x) for x up to 2^bits.

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "dsp/fast_math.h"
 #include "dsp/primitives/elementwise.h"
 #include "dsp/simd.h"
 
@@ -38,14 +39,16 @@ float mi_evaluate(const nuv_tvox_mi_class_model& model, std::span<const float> f
 
 float mi_logistic(float x)
 {
-    const float octaves = 32 * (0.7213475f * x);
+    // e^(16 x) is 2^octaves: the whole octaves go into the exponent, the rest, in nats, into the
+    // series.
+    constexpr float kOctavesPerUnit = 0.7213475f;  // 1 / (2 ln 2)
+    constexpr float kNatsPerOctave = 0.6931472f;   // ln 2
+    const float octaves = 32 * (kOctavesPerUnit * x);
     const float whole = std::nearbyint(octaves);
-    const float rest = (octaves - whole) * 0.6931472f;
+    const float exponential = tqs::series_exp((octaves - whole) * kNatsPerOctave);
 
-    float exponential = 0.0013888889f;
-    for (const float coefficient : {0.008333334f, 0.041666668f, 0.16666667f, 0.5f, 1.0f, 1.0f}) {
-        exponential = exponential * rest + coefficient;
-    }
+    // The models' rule: past 21 octaves the power falls back to 2^20, past -20 to 2^-22, an octave
+    // short of the last in range. The scores there are within 1e-6 of 0 or 1 either way.
     auto exponent = static_cast<int>(whole);
     if (exponent > 21) exponent = 20;
     if (exponent < -20) exponent = -22;
