@@ -9,6 +9,12 @@ namespace {
 constexpr Range<int32_t> kBandGainRange{-480, 480};
 constexpr Range<int32_t> kGraphicGainRange{-576, 576};
 
+// Whether a band list has its lists, or is empty.
+bool is_band_list(uint32_t count, const uint32_t* centres, const void* gains)
+{
+    return is_list(count, centres) && is_list(count, gains);
+}
+
 MapResult map_centres(const nuv_tvox_state& state, BandMapper& mapper, uint32_t count,
                       const uint32_t* centres)
 {
@@ -36,6 +42,11 @@ struct RegulatorLists {
 void NUV_TVOX_PVT_regulator_tuning_unpack(nuv_tvox_state& state, const RegulatorLists& lists,
                                           RegulatorTuning& tuning)
 {
+    const uint32_t count = lists.count;
+    if (!is_list(count, lists.centres) || !is_list(count, lists.low_thresholds) ||
+        !is_list(count, lists.high_thresholds) || !is_list(count, lists.isolated)) {
+        return;
+    }
     PendingEdit edit(state, ParamGroup::regulator);
     BandMapper& mapper = state.mappers.regulator;
     if (map_centres(state, mapper, lists.count, lists.centres) == MapResult::invalid) return;
@@ -65,6 +76,7 @@ void derive_linear_gains(ProcessOptimizerChannel& channel, uint32_t band_count)
 void nuv_tvox_ieq_bands_set(nuv_tvox_state* state, uint32_t count, const uint32_t* centres,
                             const int32_t* gains)
 {
+    if (!all_given(state) || !is_band_list(count, centres, gains)) return;
     PendingEdit edit(*state, ParamGroup::ieq_bands);
     BandMapper& mapper = state->mappers.ieq;
     if (map_centres(*state, mapper, count, centres) == MapResult::invalid) return;
@@ -74,6 +86,7 @@ void nuv_tvox_ieq_bands_set(nuv_tvox_state* state, uint32_t count, const uint32_
 void nuv_tvox_graphic_equalizer_bands_set(nuv_tvox_state* state, uint32_t count,
                                           const uint32_t* centres, const int32_t* gains)
 {
+    if (!all_given(state) || !is_band_list(count, centres, gains)) return;
     PendingEdit edit(*state, ParamGroup::graphic_equalizer);
     BandMapper& mapper = state->mappers.graphic_equalizer;
     if (map_centres(*state, mapper, count, centres) == MapResult::invalid) return;
@@ -84,12 +97,15 @@ void nuv_tvox_audio_optimizer_bands_set(nuv_tvox_state* state, uint32_t count,
                                         const uint32_t* centres, const int32_t* const* gains)
 {
     static constexpr PerBand<int32_t> kFlat{};
+    if (!all_given(state) || !is_band_list(count, centres, gains)) return;
     if (!state->config.has_tail()) return;
     PendingEdit edit(*state, ParamGroup::audio_optimizer);
     BandMapper& mapper = state->mappers.audio_optimizer;
     if (map_centres(*state, mapper, count, centres) == MapResult::invalid) return;
     for (uint32_t channel = 0; channel < state->config.max_channels; ++channel) {
-        const int32_t* list = gains[channel] != nullptr ? gains[channel] : kFlat.data();
+        // An empty list may have no lists at all.
+        const int32_t* list =
+            gains != nullptr && gains[channel] != nullptr ? gains[channel] : kFlat.data();
         set_bands(edit, state->pending.tail.audio_optimizer.gains[channel], mapper, list,
                   kBandGainRange);
     }
@@ -98,6 +114,7 @@ void nuv_tvox_audio_optimizer_bands_set(nuv_tvox_state* state, uint32_t count,
 void nuv_tvox_process_optimizer_bands_set(nuv_tvox_state* state, uint32_t count,
                                           const uint32_t* centres, const int32_t* gains)
 {
+    if (!all_given(state) || !is_band_list(count, centres, gains)) return;
     PendingEdit edit(*state, ParamGroup::process_optimizer);
     BandMapper& mapper = state->mappers.process_optimizer;
     auto& channels = state->pending.process_optimizer.channels;
@@ -118,6 +135,7 @@ void nuv_tvox_regulator_tuning_set(nuv_tvox_state* state, uint32_t count, const 
                                    const int32_t* low_thresholds, const int32_t* high_thresholds,
                                    const int32_t* isolated)
 {
+    if (!all_given(state)) return;
     NUV_TVOX_PVT_regulator_tuning_unpack(
         *state, {count, centres, low_thresholds, high_thresholds, isolated},
         state->pending.tail.regulator.main);
@@ -127,6 +145,7 @@ void nuv_tvox_woofer_regulator_tuning_set(nuv_tvox_state* state, uint32_t count,
                                           const uint32_t* centres, const int32_t* low_thresholds,
                                           const int32_t* high_thresholds, const int32_t* isolated)
 {
+    if (!all_given(state)) return;
     NUV_TVOX_PVT_regulator_tuning_unpack(
         *state, {count, centres, low_thresholds, high_thresholds, isolated},
         state->pending.tail.regulator.woofer);

@@ -21,9 +21,11 @@ void set_list(PendingEdit& edit, std::array<int32_t, Size>& slots, uint32_t coun
     }
 }
 
-// The row has the fields of `BassDrcBand` in their order. Empty when its levels do not rise.
+// The row has the fields of `BassDrcBand` in their order. Empty when it is null or its levels do
+// not rise.
 std::optional<BassDrcBand> to_bass_drc_band(const int32_t* row)
 {
+    if (row == nullptr) return std::nullopt;
     const std::array levels{row[1], row[3], row[4], row[5]};
     if (!std::is_sorted(levels.begin(), levels.end())) return std::nullopt;
     return BassDrcBand{
@@ -70,6 +72,7 @@ nuv_tvox_adv_render_config to_render_config(const uint32_t* values)
 void nuv_tvox_advanced_headphone_virtualizer_rendering_config_set(nuv_tvox_state* state,
                                                                   const uint32_t* config)
 {
+    if (!all_given(state)) return;
     set_pending(state, state->pending.virtualizer.headphone_config, to_render_config(config),
                 ParamGroup::virtualizer | ParamGroup::headphone_render_config);
 }
@@ -77,6 +80,7 @@ void nuv_tvox_advanced_headphone_virtualizer_rendering_config_set(nuv_tvox_state
 void nuv_tvox_advanced_speaker_virtualizer_rendering_config_set(nuv_tvox_state* state,
                                                                 const uint32_t* config)
 {
+    if (!all_given(state)) return;
     set_pending(state, state->pending.virtualizer.speaker_config, to_render_config(config),
                 ParamGroup::virtualizer | ParamGroup::speaker_render_config);
 }
@@ -85,6 +89,7 @@ void nuv_tvox_complex_equalizer_tuning_set(nuv_tvox_state* state, const uint32_t
                                            const int32_t* const* blocks)
 {
     constexpr Range<int32_t> kExponentRange{-60, 60};
+    if (!all_given(state, exponents, blocks)) return;
     PendingEdit edit(*state, ParamGroup::complex_equalizer);
     for (uint32_t index = 0; index < state->config.max_channels; ++index) {
         ComplexEqualizerChannel& channel = state->pending.tail.complex_equalizer.channels[index];
@@ -99,6 +104,7 @@ void nuv_tvox_complex_equalizer_tuning_set(nuv_tvox_state* state, const uint32_t
 
 void nuv_tvox_bass_mbdrc_tuning_set(nuv_tvox_state* state, const int32_t* const* rows)
 {
+    if (!all_given(state, rows)) return;
     PendingEdit edit(*state, ParamGroup::bass_mbdrc);
     for (BassDrcBand& slot : state->pending.tail.bass_drc.bands) {
         if (const std::optional<BassDrcBand> band = to_bass_drc_band(*rows++)) {
@@ -109,6 +115,7 @@ void nuv_tvox_bass_mbdrc_tuning_set(nuv_tvox_state* state, const int32_t* const*
 
 void nuv_tvox_virtual_bass_subgains_set(nuv_tvox_state* state, uint32_t count, const int32_t* gains)
 {
+    if (!all_given(state) || !is_list(count, gains)) return;
     PendingEdit edit(*state, ParamGroup::vbass_fft);
     set_list(edit, state->pending.fft_bass.subgains, count, gains, {-480, 96});
 }
@@ -116,18 +123,21 @@ void nuv_tvox_virtual_bass_subgains_set(nuv_tvox_state* state, uint32_t count, c
 void nuv_tvox_virtual_bass_harmgains_set(nuv_tvox_state* state, uint32_t count,
                                          const int32_t* gains)
 {
+    if (!all_given(state) || !is_list(count, gains)) return;
     PendingEdit edit(*state, ParamGroup::vbass_inline);
     set_list(edit, state->pending.inline_bass.harmonic_gains, count, gains, kGainRange);
 }
 
 void nuv_tvox_virtual_bass_hybgains_set(nuv_tvox_state* state, uint32_t count, const int32_t* gains)
 {
+    if (!all_given(state) || !is_list(count, gains)) return;
     PendingEdit edit(*state, ParamGroup::vbass_inline);
     set_list(edit, state->pending.inline_bass.hybrid_gains, count, gains, {-480, 480});
 }
 
 void nuv_tvox_virtual_bass_compressor_tuning_set(nuv_tvox_state* state, const int32_t* values)
 {
+    if (!all_given(state, values)) return;
     const BassCompressorParams compressor{
         .enable = values[0] > 0,
         .makeup_gain = std::clamp(values[1], -384, 384),
@@ -143,6 +153,7 @@ void nuv_tvox_virtual_bass_compressor_tuning_set(nuv_tvox_state* state, const in
 void nuv_tvox_regulator_stress_amount_set(nuv_tvox_state* state, uint32_t count,
                                           const int32_t* amounts)
 {
+    if (!all_given(state) || !is_list(count, amounts)) return;
     RegulatorParams& regulator = state->pending.tail.regulator;
     PendingEdit edit(*state, ParamGroup::regulator);
     edit.set(regulator.stress_count, std::min(count, kRegulatorChannels));
@@ -152,10 +163,12 @@ void nuv_tvox_regulator_stress_amount_set(nuv_tvox_state* state, uint32_t count,
 void nuv_tvox_regulator_sibilance_suppress_amounts_set(nuv_tvox_state* state, uint32_t count,
                                                        const int32_t* const* rows)
 {
+    if (!all_given(state) || !is_list(count, rows)) return;
     RegulatorParams& regulator = state->pending.tail.regulator;
     PendingEdit edit(*state, ParamGroup::regulator);
     edit.set(regulator.sibilance_count, std::min(count, kRegulatorChannels));
     for (uint32_t row = 0; row < regulator.sibilance_count; ++row) {
+        if (rows[row] == nullptr) continue;  // keeps its values
         set_list(edit, regulator.sibilance_amounts[row], kSibilanceAmounts, rows[row], {-560, 0});
     }
 }

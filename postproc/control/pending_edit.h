@@ -39,6 +39,20 @@ private:
     const ParamGroup groups_;
 };
 
+// The rule of zepdec/postproc.h for pointers: a call that lacks one it needs changes nothing.
+template <class... Pointers>
+constexpr bool all_given(const Pointers*... pointers)
+{
+    return ((pointers != nullptr) && ...);
+}
+
+// A list of no values may be null.
+template <class T>
+constexpr bool is_list(uint32_t count, const T* values)
+{
+    return count == 0 || values != nullptr;
+}
+
 template <class T>
 void set_pending(nuv_tvox_state* state, T& slot, const std::type_identity_t<T>& value,
                  ParamGroup groups = ParamGroup::none)

@@ -66,6 +66,7 @@ void report_regulator(const RegulatorMeter& meter, uint32_t bands, uint32_t* arr
 void nuv_tvox_vis_bands_get(nuv_tvox_state* state, uint32_t* band_count, uint32_t* band_centres,
                             int32_t* gains, int32_t* levels)
 {
+    if (!all_given(state)) return;
     const RateConfig& rate = *state->config.rate;
     const VisualiserMeter meter = state->meters.read().visualiser;
     if (band_count != nullptr) *band_count = rate.band_count;
@@ -77,7 +78,7 @@ void nuv_tvox_vis_bands_get(nuv_tvox_state* state, uint32_t* band_count, uint32_
 void nuv_tvox_vis_custom_bands_get(nuv_tvox_state* state, uint32_t count, const uint32_t* centres,
                                    int32_t* gains, int32_t* levels)
 {
-    if (centres == nullptr || gains == nullptr || levels == nullptr) return;
+    if (!all_given(state, centres, gains, levels)) return;
     if (!are_valid_centres({centres, count})) return;
     const RateConfig& rate = *state->config.rate;
     const VisualiserMeter meter = state->meters.read().visualiser;
@@ -101,6 +102,7 @@ void nuv_tvox_regulator_tuning_info_get(nuv_tvox_state* state, uint32_t* array_c
                                         uint32_t* band_count, int32_t* const* arrays,
                                         int32_t* levels)
 {
+    if (!all_given(state)) return;
     report_regulator(state->meters.read().regulator, state->config.rate->band_count, array_count,
                      band_count, arrays, levels);
 }
@@ -109,6 +111,7 @@ void nuv_tvox_woofer_regulator_tuning_info_get(nuv_tvox_state* state, uint32_t* 
                                                uint32_t* band_count, int32_t* const* arrays,
                                                int32_t* levels)
 {
+    if (!all_given(state)) return;
     report_regulator(state->meters.read().woofer_regulator, state->config.rate->band_count,
                      array_count, band_count, arrays, levels);
 }
