@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <type_traits>
 
 #include "postproc/control/scalar_setter.h"
 #include "zepdec/postproc.h"
@@ -189,10 +190,33 @@ constexpr std::array<std::string_view, 14> kOptionalCodes{
     "qvme", "geon", "ieon", "ngon", "poon", "rvse", "vbm",
 };
 
+// The lowest argument that a row stores as itself.
+template <class Conversion>
+constexpr auto lowestArgument(const Conversion& convert)
+{
+    if constexpr (requires { convert.low; }) {
+        return convert.low;
+    } else {
+        return typename Conversion::Argument{0};
+    }
+}
+
+// Codes carry signed values. One below the range of an unsigned row is that range's lowest value,
+// as it would be in a signed row, and not a large number.
+template <class Row>
+typename Row::Argument toArgument(const Row& row, int value)
+{
+    using Argument = typename Row::Argument;
+    if constexpr (std::is_unsigned_v<Argument>) {
+        if (value < 0) return lowestArgument(row.convert);
+    }
+    return static_cast<Argument>(value);
+}
+
 template <const auto& Row>
 void firstValueOf(nuv_tvox_state* instance, ParamValues values)
 {
-    nuv::set_scalar(instance, Row, values[0]);
+    nuv::set_scalar(instance, Row, toArgument(Row, values[0]));
 }
 
 // A code for each row of the scalar parameters that has one.
