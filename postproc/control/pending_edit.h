@@ -1,7 +1,6 @@
 // How every setter writes: compare and store under the instance mutex.
 #pragma once
 
-#include <algorithm>
 #include <type_traits>
 
 #include "postproc/control/mutex.h"
@@ -59,18 +58,5 @@ void set_pending(nuv_tvox_state* state, T& slot, const std::type_identity_t<T>& 
 {
     PendingEdit(*state, groups).set(slot, value);
 }
-
-// Both limits belong to it.
-template <class T>
-struct Range {
-    T low;
-    T high;
-
-    constexpr T clamp(T value) const { return std::clamp(value, low, high); }
-};
-
-// Shared by several setters. Gains and levels are in 1/16 dB.
-inline constexpr Range<int32_t> kGainRange{-2080, 480};
-inline constexpr Range<int32_t> kLevelRange{-2080, 0};
 
 }  // namespace nuv

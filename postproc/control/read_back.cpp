@@ -3,6 +3,7 @@
 #include <numeric>
 #include <span>
 
+#include "postproc/base/list_params.h"
 #include "postproc/control/pending_edit.h"
 #include "zepdec/postproc/parameters.h"
 
@@ -10,7 +11,7 @@ using namespace nuv;
 
 namespace {
 
-constexpr Range<int32_t> kVisualiserRange{kLowestReading, kHighestReading};
+constexpr Values kVisualiserRange{kLowestReading, kHighestReading};
 
 template <class T>
 void copy_bands(const PerBand<T>& bands, uint32_t count, T* out)
@@ -51,7 +52,7 @@ void report_regulator(const RegulatorMeter& meter, uint32_t bands, uint32_t* arr
 {
     const auto copy_limited = [bands](const PerBand<int32_t>& values, int32_t* out) {
         if (out == nullptr) return;
-        for (uint32_t band = 0; band < bands; ++band) out[band] = kLevelRange.clamp(values[band]);
+        for (uint32_t band = 0; band < bands; ++band) out[band] = kLevelValues.clamp(values[band]);
     };
     if (array_count != nullptr) *array_count = meter.array_count;
     if (band_count != nullptr) *band_count = bands;

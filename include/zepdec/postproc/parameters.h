@@ -287,7 +287,8 @@ ZEP_API void nuv_tvox_regulator_sibilance_suppress_amounts_set(nuv_tvox_state* s
                                                                uint32_t count,
                                                                const int32_t* const* rows);
 
-// Gives the woofer channel a regulator and a limiter of its own.
+// Gives the woofer channel a regulator and a limiter of its own, with thresholds as the
+// regulator's: -2080..0.
 ZEP_API void nuv_tvox_woofer_regulator_enable(nuv_tvox_state* state, int32_t enable);
 ZEP_API void nuv_tvox_woofer_regulator_tuning_set(nuv_tvox_state* state, uint32_t count,
                                                   const uint32_t* centres,
