@@ -2,7 +2,8 @@
 //
 // A setter may be called from any thread at any time and takes effect at the next prepare call. It
 // never fails: a value outside its range is clamped unless something else is said. Lists are
-// copied.
+// copied. A call with a null instance, or with a null list of one value or more, does nothing (the
+// rule of zepdec/postproc.h for pointers).
 //
 // Levels and gains are in 1/16 dB, frequencies in Hz and angles in degrees. Any non-zero `enable`
 // is on. Ranges are followed by the default in brackets; a switch without one is off.
