@@ -100,7 +100,7 @@ ZEP_API uint32_t nuv_tvox_prepare_cqmf(nuv_tvox_state* state, const clvec_buffer
 // Processes the prepared input into `output`, which has the channel count that prepare returned,
 // room for as many blocks as the input, and any of the six sample types. `scratch` holds the
 // queried number of bytes and keeps nothing between calls. Takes no lock. Returns the steering
-// values of the last block; a call with no block to process (after a refused prepare) writes
-// nothing and returns those of no block: 1.0, 1.0, 0, 0 and 1.0.
+// values of the last block. A call with a null argument, or with no block to process (after a
+// refused prepare), writes nothing and returns those of no block: 1.0, 1.0, 0, 0 and 1.0.
 ZEP_API nuv_tvox_mi_metadata nuv_tvox_process(nuv_tvox_state* state, const tqs_buffer* output,
                                               void* scratch);
