@@ -68,6 +68,7 @@ Scalar scalar_of(std::string code, const Row& row)
 {
     const auto slots = [&row](const Params& params) {
         std::vector<double> values;
+        // The walk over a row's slots takes them writable; this one only reads.
         row.field.each(const_cast<Params&>(params),
                        [&](const auto& slot) { values.push_back(as_number(slot)); });
         return values;
