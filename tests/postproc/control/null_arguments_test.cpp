@@ -111,6 +111,25 @@ TEST(NullArguments, AnEmptyListMayBeNull)
     }
 }
 
+TEST(NullArguments, ANullRowOfATableKeepsItsValues)
+{
+    const Lists lists;
+    Instance instance;
+    const nuv::Params& pending = instance->pending;
+    const auto sibilance_before = pending.tail.regulator.sibilance_amounts[1];
+    const int32_t* const sibilance_rows[] = {lists.gains.data(), nullptr};
+    nuv_tvox_regulator_sibilance_suppress_amounts_set(instance, 2, sibilance_rows);
+    EXPECT_EQ(pending.tail.regulator.sibilance_count, 2u);
+    EXPECT_EQ(pending.tail.regulator.sibilance_amounts[0][5], -37);
+    EXPECT_EQ(pending.tail.regulator.sibilance_amounts[1], sibilance_before);
+
+    const nuv::BassDrcBand band_before = pending.tail.bass_drc.bands[1];
+    std::array<const int32_t*, NUV_TVOX_BASS_MBDRC_BANDS> drc_rows{lists.bass_drc_row.data()};
+    nuv_tvox_bass_mbdrc_tuning_set(instance, drc_rows.data());
+    EXPECT_EQ(pending.tail.bass_drc.bands[0].low_full_level, -900);
+    EXPECT_EQ(pending.tail.bass_drc.bands[1], band_before);
+}
+
 TEST(NullArguments, ANullInstanceOrRecordIsRefused)
 {
     const Lists lists;
@@ -120,6 +139,7 @@ TEST(NullArguments, ANullInstanceOrRecordIsRefused)
     nuv_tvox_advanced_headphone_virtualizer_rendering_config_set(nullptr, nullptr);
     nuv_tvox_advanced_speaker_virtualizer_rendering_config_set(nullptr, nullptr);
     nuv_tvox_advanced_headphone_virtualizer_tuning_set(nullptr, nullptr);
+    nuv_tvox_advanced_headphone_virtualizer_tuning_blob_set(nullptr, nullptr, 0);
     EXPECT_EQ(nuv_tvox_output_mode_set(nullptr, NUV_TVOX_MODE_5_1, 0, nullptr), 0);
 
     uint32_t count = 7;
