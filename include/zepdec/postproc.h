@@ -13,6 +13,13 @@
 //     and read-back functions of zepdec/postproc/parameters.h may run on any thread beside it. Init
 //     and shutdown must not overlap any other call on the instance.
 //
+// Pointers
+//     An argument may be null where its description says what null means, and where it would
+//     point to a list of no values (a count of 0). Any other null argument is refused at the entry
+//     point: a query returns 0, init returns null, prepare refuses the input, process writes
+//     nothing, shutdown returns 0, and a setter, clear or read-back function does nothing. What
+//     non-null pointers, and the pointers inside a record, point to is not checked.
+//
 // Gain and delay
 //     With every feature off the gain is 1.0005. QMF input leaves 737 samples late; PCM input 1025
 //     samples with the legacy filterbank and two blocks with the plain one. A virtual-bass variant
@@ -75,15 +82,16 @@ ZEP_API int32_t nuv_tvox_output_mode_set(nuv_tvox_state* state, uint32_t mode, u
 //                  by row
 //
 // Returns the number of channels that the process call will write, or 0 when the input is refused;
-// nothing is committed then, and nuv_tvox_process must not be called. The call waits for a running
-// setter only when the layout has changed; otherwise it leaves the commit to a later call.
+// nothing is committed then, and the process call that follows writes nothing. The call waits for a
+// running setter only when the layout has changed; otherwise it leaves the commit to a later call.
 ZEP_API uint32_t nuv_tvox_prepare(nuv_tvox_state* state, uint32_t blocks, const tqs_buffer* input,
                                   uint32_t layout, const nuv_tvox_mi_metadata* mi,
                                   const nuv_tvox_downmix_config* downmix,
                                   const nuv_tvox_drc_profile* drc, const int32_t* orientation);
 
 // The same for QMF-domain input, at 32, 44.1 and 48 kHz only: 64 bands and 4, 8, ... 32 slots, four
-// to a block. `input` itself must stay valid as well.
+// to a block, none of the three counts above the capacity that `input` states for it. `input`
+// itself must stay valid as well.
 ZEP_API uint32_t nuv_tvox_prepare_cqmf(nuv_tvox_state* state, const clvec_buffer* input,
                                        uint32_t layout, const nuv_tvox_mi_metadata* mi,
                                        const nuv_tvox_downmix_config* downmix,
@@ -92,6 +100,7 @@ ZEP_API uint32_t nuv_tvox_prepare_cqmf(nuv_tvox_state* state, const clvec_buffer
 // Processes the prepared input into `output`, which has the channel count that prepare returned,
 // room for as many blocks as the input, and any of the six sample types. `scratch` holds the
 // queried number of bytes and keeps nothing between calls. Takes no lock. Returns the steering
-// values of the last block.
+// values of the last block. A call with a null argument, or with no block to process (after a
+// refused prepare), writes nothing and returns those of no block: 1.0, 1.0, 0, 0 and 1.0.
 ZEP_API nuv_tvox_mi_metadata nuv_tvox_process(nuv_tvox_state* state, const tqs_buffer* output,
                                               void* scratch);

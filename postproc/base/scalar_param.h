@@ -61,7 +61,8 @@ struct Clamped {
     T low;
     T high;
 
-    constexpr auto store(T value) const { return Convert(std::clamp(value, low, high)); }
+    constexpr T clamp(T value) const { return std::clamp(value, low, high); }
+    constexpr auto store(T value) const { return Convert(clamp(value)); }
 };
 
 // Any non-zero argument is on.

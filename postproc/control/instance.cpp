@@ -5,6 +5,7 @@
 #include "postproc/control/commit.h"
 #include "postproc/control/memory_budget.h"
 #include "postproc/control/mutex.h"
+#include "postproc/control/pending_edit.h"
 #include "postproc/core/chain.h"
 #include "zepdec/dsp/library.h"
 #include "zepdec/postproc.h"
@@ -36,6 +37,12 @@ void set_default_regulator_tuning(nuv_tvox_state* state)
     nuv_tvox_woofer_regulator_tuning_set(state, kCount, kCentres, kLow, kHigh, kIsolated);
 }
 
+// A null record is no supported configuration.
+std::optional<InstanceConfig> config_of(const nuv_tvox_init_info* info)
+{
+    return all_given(info) ? make_instance_config(*info) : std::nullopt;
+}
+
 }  // namespace
 
 const char* nuv_tvox_get_version()
@@ -45,7 +52,7 @@ const char* nuv_tvox_get_version()
 
 uint64_t nuv_tvox_query_memory(const nuv_tvox_init_info* info)
 {
-    const std::optional<InstanceConfig> config = make_instance_config(*info);
+    const std::optional<InstanceConfig> config = config_of(info);
     if (!config) return 0;
     const size_t need = zep::carved_size([&](zep::Carver& dry) { lay_out(dry, *config); });
     return std::max(need, persistent_budget(*config));
@@ -53,14 +60,14 @@ uint64_t nuv_tvox_query_memory(const nuv_tvox_init_info* info)
 
 uint64_t nuv_tvox_query_scratch(const nuv_tvox_init_info* info)
 {
-    const std::optional<InstanceConfig> config = make_instance_config(*info);
+    const std::optional<InstanceConfig> config = config_of(info);
     return config ? std::max(chain_scratch_size(*config), scratch_budget(*config)) : 0;
 }
 
 nuv_tvox_state* nuv_tvox_init(const nuv_tvox_init_info* info, void* memory)
 {
-    const std::optional<InstanceConfig> config = make_instance_config(*info);
-    if (!config) return nullptr;
+    const std::optional<InstanceConfig> config = config_of(info);
+    if (!config || !all_given(memory)) return nullptr;
     TQS_dsplib_init();
 
     zep::Carver carver(memory);
@@ -74,12 +81,14 @@ nuv_tvox_state* nuv_tvox_init(const nuv_tvox_init_info* info, void* memory)
 
 void nuv_tvox_clear(nuv_tvox_state* state)
 {
+    if (!all_given(state)) return;
     chain_reset(*state->chain);
     publish_meters(*state);
 }
 
 int32_t nuv_tvox_shutdown(nuv_tvox_state* state)
 {
+    if (!all_given(state)) return 0;
     chain_close(*state->chain);
     return static_cast<int32_t>(NUV_TVOX_PVT_cmtx_destroy(state->mutex));
 }

@@ -42,6 +42,7 @@ uint32_t nuv_tvox_get_process_channels(uint32_t mode)
 int32_t nuv_tvox_output_mode_set(nuv_tvox_state* state, uint32_t mode, uint32_t columns,
                                  const int32_t* matrix)
 {
+    if (!all_given(state)) return 0;
     const bool has_matrix = matrix != nullptr;
     // A matrix that leaves no output channel, or more than the instance has, is ignored whole.
     if (has_matrix && (columns == 0 || columns > state->config.max_channels)) return 0;

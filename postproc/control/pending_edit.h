@@ -1,7 +1,6 @@
 // How every setter writes: compare and store under the instance mutex.
 #pragma once
 
-#include <algorithm>
 #include <type_traits>
 
 #include "postproc/control/mutex.h"
@@ -39,24 +38,25 @@ private:
     const ParamGroup groups_;
 };
 
+// The rule of zepdec/postproc.h for pointers: a call that lacks one it needs changes nothing.
+template <class... Pointers>
+constexpr bool all_given(const Pointers*... pointers)
+{
+    return ((pointers != nullptr) && ...);
+}
+
+// A list of no values may be null.
+template <class T>
+constexpr bool is_list(uint32_t count, const T* values)
+{
+    return count == 0 || values != nullptr;
+}
+
 template <class T>
 void set_pending(nuv_tvox_state* state, T& slot, const std::type_identity_t<T>& value,
                  ParamGroup groups = ParamGroup::none)
 {
     PendingEdit(*state, groups).set(slot, value);
 }
-
-// Both limits belong to it.
-template <class T>
-struct Range {
-    T low;
-    T high;
-
-    constexpr T clamp(T value) const { return std::clamp(value, low, high); }
-};
-
-// Shared by several setters. Gains and levels are in 1/16 dB.
-inline constexpr Range<int32_t> kGainRange{-2080, 480};
-inline constexpr Range<int32_t> kLevelRange{-2080, 0};
 
 }  // namespace nuv

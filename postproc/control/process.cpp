@@ -5,6 +5,7 @@
 #include "common/q31.h"
 #include "postproc/control/commit.h"
 #include "postproc/control/mutex.h"
+#include "postproc/control/pending_edit.h"
 #include "postproc/core/chain.h"
 #include "zepdec/postproc.h"
 
@@ -118,6 +119,22 @@ uint32_t refuse(nuv_tvox_state& state)
     return kRefused;
 }
 
+// The descriptor states how much its tables hold; counts beyond that would be read past them.
+bool fits_its_capacities(const clvec_buffer& input)
+{
+    return input.channel_count <= input.channel_capacity &&
+           input.slot_count <= input.slot_capacity && input.band_count <= input.band_capacity;
+}
+
+// What a process call returns that has no block to process.
+nuv_tvox_mi_metadata steering_of_no_block()
+{
+    const ContentSteering none;
+    return {zep::to_q31(none.leveler_weight), zep::to_q31(none.ieq_weight),
+            zep::to_q31(none.speech_confidence), zep::to_q31(none.music_confidence),
+            zep::to_q31(none.virtualizer_amount)};
+}
+
 // `next` comes with its samples, block count, channel count and layout.
 uint32_t prepare(nuv_tvox_state& state, CallInput next, const SideInput& side)
 {
@@ -161,7 +178,9 @@ uint32_t nuv_tvox_prepare(nuv_tvox_state* state, uint32_t blocks, const tqs_buff
                           const nuv_tvox_downmix_config* downmix, const nuv_tvox_drc_profile* drc,
                           const int32_t* orientation)
 {
-    if (input->data_type < TQS_DATA_NATIVE || input->data_type > TQS_DATA_DOUBLE) {
+    if (!all_given(state)) return kRefused;
+    if (!all_given(input) || input->data_type < TQS_DATA_NATIVE ||
+        input->data_type > TQS_DATA_DOUBLE) {
         return refuse(*state);
     }
     CallInput call;
@@ -177,7 +196,9 @@ uint32_t nuv_tvox_prepare_cqmf(nuv_tvox_state* state, const clvec_buffer* input,
                                const nuv_tvox_downmix_config* downmix,
                                const nuv_tvox_drc_profile* drc, const int32_t* orientation)
 {
-    if (state->config.rate->qmf_bands() != kBaseQmfBands || input->band_count != kBaseQmfBands ||
+    if (!all_given(state)) return kRefused;
+    if (!all_given(input) || !fits_its_capacities(*input) ||
+        state->config.rate->qmf_bands() != kBaseQmfBands || input->band_count != kBaseQmfBands ||
         input->slot_count % kSlotsPerBlock != 0) {
         return refuse(*state);
     }
@@ -192,6 +213,7 @@ uint32_t nuv_tvox_prepare_cqmf(nuv_tvox_state* state, const clvec_buffer* input,
 nuv_tvox_mi_metadata nuv_tvox_process(nuv_tvox_state* state, const tqs_buffer* output,
                                       void* scratch)
 {
+    if (!all_given(state, output, scratch)) return steering_of_no_block();
     const nuv_tvox_mi_metadata steering =
         chain_process(*state->chain, state->committed, state->call, *output, scratch);
     publish_meters(*state);

@@ -3,6 +3,7 @@
 #include <numeric>
 #include <span>
 
+#include "postproc/base/list_params.h"
 #include "postproc/control/pending_edit.h"
 #include "zepdec/postproc/parameters.h"
 
@@ -10,7 +11,7 @@ using namespace nuv;
 
 namespace {
 
-constexpr Range<int32_t> kVisualiserRange{kLowestReading, kHighestReading};
+constexpr Values kVisualiserRange{kLowestReading, kHighestReading};
 
 template <class T>
 void copy_bands(const PerBand<T>& bands, uint32_t count, T* out)
@@ -51,7 +52,7 @@ void report_regulator(const RegulatorMeter& meter, uint32_t bands, uint32_t* arr
 {
     const auto copy_limited = [bands](const PerBand<int32_t>& values, int32_t* out) {
         if (out == nullptr) return;
-        for (uint32_t band = 0; band < bands; ++band) out[band] = kLevelRange.clamp(values[band]);
+        for (uint32_t band = 0; band < bands; ++band) out[band] = kLevelValues.clamp(values[band]);
     };
     if (array_count != nullptr) *array_count = meter.array_count;
     if (band_count != nullptr) *band_count = bands;
@@ -66,6 +67,7 @@ void report_regulator(const RegulatorMeter& meter, uint32_t bands, uint32_t* arr
 void nuv_tvox_vis_bands_get(nuv_tvox_state* state, uint32_t* band_count, uint32_t* band_centres,
                             int32_t* gains, int32_t* levels)
 {
+    if (!all_given(state)) return;
     const RateConfig& rate = *state->config.rate;
     const VisualiserMeter meter = state->meters.read().visualiser;
     if (band_count != nullptr) *band_count = rate.band_count;
@@ -77,7 +79,7 @@ void nuv_tvox_vis_bands_get(nuv_tvox_state* state, uint32_t* band_count, uint32_
 void nuv_tvox_vis_custom_bands_get(nuv_tvox_state* state, uint32_t count, const uint32_t* centres,
                                    int32_t* gains, int32_t* levels)
 {
-    if (centres == nullptr || gains == nullptr || levels == nullptr) return;
+    if (!all_given(state, centres, gains, levels)) return;
     if (!are_valid_centres({centres, count})) return;
     const RateConfig& rate = *state->config.rate;
     const VisualiserMeter meter = state->meters.read().visualiser;
@@ -101,6 +103,7 @@ void nuv_tvox_regulator_tuning_info_get(nuv_tvox_state* state, uint32_t* array_c
                                         uint32_t* band_count, int32_t* const* arrays,
                                         int32_t* levels)
 {
+    if (!all_given(state)) return;
     report_regulator(state->meters.read().regulator, state->config.rate->band_count, array_count,
                      band_count, arrays, levels);
 }
@@ -109,6 +112,7 @@ void nuv_tvox_woofer_regulator_tuning_info_get(nuv_tvox_state* state, uint32_t* 
                                                uint32_t* band_count, int32_t* const* arrays,
                                                int32_t* levels)
 {
+    if (!all_given(state)) return;
     report_regulator(state->meters.read().woofer_regulator, state->config.rate->band_count,
                      array_count, band_count, arrays, levels);
 }

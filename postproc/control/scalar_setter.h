@@ -27,6 +27,7 @@ auto convert_for(const nuv_tvox_state& state, const Row& row, typename Row::Argu
 template <class Row>
 void set_scalar(nuv_tvox_state* state, const Row& row, typename Row::Argument value)
 {
+    if (!all_given(state)) return;
     const auto stored = convert_for(*state, row, value);
     if (!stored) return;
     PendingEdit edit(*state, row.group);
@@ -38,6 +39,7 @@ template <class LowRow, class HighRow>
 void set_scalar_range(nuv_tvox_state* state, const LowRow& low_row, const HighRow& high_row,
                       typename LowRow::Argument low, typename HighRow::Argument high)
 {
+    if (!all_given(state)) return;
     const auto low_end = *convert_for(*state, low_row, low);
     const auto high_end = *convert_for(*state, high_row, high);
     if (low_end > high_end) return;

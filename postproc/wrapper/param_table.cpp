@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <type_traits>
 
+#include "postproc/base/list_params.h"
 #include "postproc/control/scalar_setter.h"
 #include "zepdec/postproc.h"
 
@@ -12,9 +14,10 @@ namespace {
 
 using Shape = ParamSpec::Shape;
 
-constexpr size_t kBassDrcValues = NUV_TVOX_BASS_MBDRC_BANDS * NUV_TVOX_BASS_MBDRC_VALUES;
+constexpr size_t kBassDrcRowLength = nuv::kBassDrcRow.fields.size();
+constexpr size_t kBassDrcValues = nuv::kBassDrcBands * kBassDrcRowLength;
 // An exponent, then the coefficients.
-constexpr int kEqualizerRow = 1 + NUV_TVOX_COMPLEX_EQUALIZER_VALUES;
+constexpr int kEqualizerRow = 1 + nuv::kComplexEqualizerTuning.length;
 // Two-dimensional lists start with their two sizes.
 constexpr size_t kTableHeader = 2;
 // Centres, low thresholds, high thresholds and isolation flags.
@@ -69,13 +72,14 @@ template <int64_t Lists>
 constexpr Shape kBands{fitsBands<Lists>, Complaint::bands};
 
 constexpr Shape kAny = kAtMost<SIZE_MAX>;
-constexpr Shape kRenderingConfig = kExactly<NUV_TVOX_RENDERING_CONFIG_VALUES>;
+constexpr Shape kRenderingConfig = kExactly<nuv::kRenderingConfigFields.size()>;
 constexpr Shape kDownmixLevels{kExactly<sizeof(nuv_tvox_downmix_config) / sizeof(int)>.fits,
                                Complaint::numericCode};
 constexpr Shape kChannelBands{fitsChannelBands, Complaint::bandsAndChannels};
 constexpr Shape kCountedList{fitsCountedList, Complaint::channels};
 constexpr Shape kEqualizerBlocks{fitsRows<kEqualizerRow>, Complaint::equalizerBlocks};
-constexpr Shape kSibilanceRows{fitsRows<NUV_TVOX_SIBILANCE_AMOUNTS>, Complaint::sibilanceRows};
+constexpr Shape kSibilanceRows{fitsRows<nuv::kSibilanceAmountRows.length>,
+                               Complaint::sibilanceRows};
 
 // ---- From a list to a setter's arguments ----
 
@@ -150,14 +154,14 @@ void setStressAmounts(nuv_tvox_state* instance, ParamValues values)
 
 void setSibilanceAmounts(nuv_tvox_state* instance, ParamValues values)
 {
-    const auto rows = rowPointers<NUV_TVOX_REGULATOR_CHANNELS>(values.subspan(kTableHeader),
-                                                               NUV_TVOX_SIBILANCE_AMOUNTS);
+    const auto rows = rowPointers<nuv::kRegulatorChannels>(values.subspan(kTableHeader),
+                                                           nuv::kSibilanceAmountRows.length);
     nuv_tvox_regulator_sibilance_suppress_amounts_set(instance, values[0], rows.data());
 }
 
 void setBassDrcTuning(nuv_tvox_state* instance, ParamValues values)
 {
-    const auto rows = rowPointers<NUV_TVOX_BASS_MBDRC_BANDS>(values, NUV_TVOX_BASS_MBDRC_VALUES);
+    const auto rows = rowPointers<nuv::kBassDrcBands>(values, kBassDrcRowLength);
     nuv_tvox_bass_mbdrc_tuning_set(instance, rows.data());
 }
 
@@ -178,7 +182,7 @@ void setCompressorTuning(nuv_tvox_state* instance, ParamValues values)
 
 // ---- The table ----
 
-constexpr ParamSpec spec(const char* name, Shape shape, decltype(ParamSpec::apply) apply)
+constexpr ParamSpec spec(std::string_view name, Shape shape, decltype(ParamSpec::apply) apply)
 {
     return {nuvParamCode(name), shape, apply};
 }
@@ -189,10 +193,33 @@ constexpr std::array<std::string_view, 14> kOptionalCodes{
     "qvme", "geon", "ieon", "ngon", "poon", "rvse", "vbm",
 };
 
+// The lowest argument that a row stores as itself.
+template <class Conversion>
+constexpr auto lowestArgument(const Conversion& convert)
+{
+    if constexpr (requires { convert.low; }) {
+        return convert.low;
+    } else {
+        return typename Conversion::Argument{0};
+    }
+}
+
+// Codes carry signed values. One below the range of an unsigned row is that range's lowest value,
+// as it would be in a signed row, and not a large number.
+template <class Row>
+typename Row::Argument toArgument(const Row& row, int value)
+{
+    using Argument = typename Row::Argument;
+    if constexpr (std::is_unsigned_v<Argument>) {
+        if (value < 0) return lowestArgument(row.convert);
+    }
+    return static_cast<Argument>(value);
+}
+
 template <const auto& Row>
 void firstValueOf(nuv_tvox_state* instance, ParamValues values)
 {
-    nuv::set_scalar(instance, Row, values[0]);
+    nuv::set_scalar(instance, Row, toArgument(Row, values[0]));
 }
 
 // A code for each row of the scalar parameters that has one.
@@ -221,27 +248,30 @@ constexpr auto join(const std::array<ParamSpec, First>& first,
 }
 
 constexpr std::array kListSpecs{
-    spec("aobs", kChannelBands, setAudioOptimizerBands),
-    spec("arbs", kBands<kRegulatorLists>, setRegulatorTuning),
-    spec("arsa", kCountedList, setStressAmounts),
-    spec("bmdt", kExactly<kBassDrcValues>, setBassDrcTuning),
-    spec("ceqt", kEqualizerBlocks, setComplexEqualizerTuning),
-    spec("gebs", kBands<2>, bandGains<nuv_tvox_graphic_equalizer_bands_set>),
-    spec("hvrc", kRenderingConfig,
+    spec(nuv::kAudioOptimizerBands.code, kChannelBands, setAudioOptimizerBands),
+    spec(nuv::kRegulatorTuning.code, kBands<kRegulatorLists>, setRegulatorTuning),
+    spec(nuv::kStressAmounts.code, kCountedList, setStressAmounts),
+    spec(nuv::kBassDrcRow.code, kExactly<kBassDrcValues>, setBassDrcTuning),
+    spec(nuv::kComplexEqualizerTuning.code, kEqualizerBlocks, setComplexEqualizerTuning),
+    spec(nuv::kGraphicEqualizerBands.code, kBands<2>,
+         bandGains<nuv_tvox_graphic_equalizer_bands_set>),
+    spec(nuv::kHeadphoneRenderingConfig.code, kRenderingConfig,
          unsignedList<nuv_tvox_advanced_headphone_virtualizer_rendering_config_set>),
-    spec("iebs", kBands<2>, bandGains<nuv_tvox_ieq_bands_set>),
-    spec("pobs", kBands<1 + NUV_TVOX_MAX_CHANNELS>,
+    spec(nuv::kIeqBands.code, kBands<2>, bandGains<nuv_tvox_ieq_bands_set>),
+    spec(nuv::kProcessOptimizerBands.code, kBands<1 + NUV_TVOX_MAX_CHANNELS>,
          bandGains<nuv_tvox_process_optimizer_bands_set>),
-    spec("rssa", kSibilanceRows, setSibilanceAmounts),
-    spec("svrc", kRenderingConfig,
+    spec(nuv::kSibilanceAmountRows.code, kSibilanceRows, setSibilanceAmounts),
+    spec(nuv::kSpeakerRenderingConfig.code, kRenderingConfig,
          unsignedList<nuv_tvox_advanced_speaker_virtualizer_rendering_config_set>),
-    spec("vbct", kExactly<NUV_TVOX_VIRTUAL_BASS_COMPRESSOR_VALUES>, setCompressorTuning),
-    spec("vbhb", kExactly<NUV_TVOX_VIRTUAL_BASS_HYBGAINS>,
+    spec(nuv::kInlineCompressor.code, kExactly<nuv::kInlineCompressor.fields.size()>,
+         setCompressorTuning),
+    spec(nuv::kInlineHybridGains.code, kExactly<nuv::kInlineHybridGains.length>,
          wholeList<nuv_tvox_virtual_bass_hybgains_set>),
-    spec("vbhg", kAtMost<NUV_TVOX_VIRTUAL_BASS_SUBGAINS>,
+    spec(nuv::kFftSubgains.code, kAtMost<nuv::kFftSubgains.length>,
          wholeList<nuv_tvox_virtual_bass_subgains_set>),
-    spec("vbhm", kExactly<NUV_TVOX_VIRTUAL_BASS_HARMGAINS>,
+    spec(nuv::kInlineHarmonicGains.code, kExactly<nuv::kInlineHarmonicGains.length>,
          wholeList<nuv_tvox_virtual_bass_harmgains_set>),
+    // The ends of a range, whose rows are scalar.
     spec("vbmf", kExactly<2>, lowAndHigh<nuv_tvox_virtual_bass_mix_freqs_set>),
     spec("vbmx", kExactly<2>, lowAndHigh<nuv_tvox_virtual_bass_mix_frequency_set>),
     spec("vbsf", kExactly<2>, lowAndHigh<nuv_tvox_virtual_bass_src_freqs_set>),

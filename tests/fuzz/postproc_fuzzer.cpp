@@ -123,10 +123,13 @@ public:
                 set(instance(), arguments.value());
                 break;
             }
-            case kBlob:
-                nuv_tvox_advanced_headphone_virtualizer_tuning_set(
-                    instance(), arguments.empty() ? nullptr : tuning_blob(arguments).data());
+            case kBlob: {
+                const test::Words blob = arguments.empty() ? test::Words{} : tuning_blob(arguments);
+                nuv_tvox_advanced_headphone_virtualizer_tuning_blob_set(
+                    instance(), blob.empty() ? nullptr : blob.data(),
+                    static_cast<uint32_t>(blob.size()));
                 break;
+            }
             case kProcess: process_noise(arguments); break;
             case kClear: nuv_tvox_clear(instance()); break;
             default: break;

@@ -2,7 +2,8 @@
 //
 // A setter may be called from any thread at any time and takes effect at the next prepare call. It
 // never fails: a value outside its range is clamped unless something else is said. Lists are
-// copied.
+// copied. A call with a null instance, or with a null list of one value or more, does nothing (the
+// rule of zepdec/postproc.h for pointers).
 //
 // Levels and gains are in 1/16 dB, frequencies in Hz and angles in degrees. Any non-zero `enable`
 // is on. Ranges are followed by the default in brackets; a switch without one is off.
@@ -142,8 +143,15 @@ ZEP_API void nuv_tvox_advanced_speaker_virtualizer_rendering_config_set(nuv_tvox
 // word, whose header gives its length. Null restores the built-in tables. A blob that is damaged,
 // too large or for another sample rate leaves the tables as they are. Unlike every other setter
 // this one rewrites what processing reads, so it must not overlap a prepare or process call.
+//
+// `blob` holds every word that its header counts. A caller who knows how many words it has passes
+// that count to the second form, which takes a blob whose header counts more as damaged and reads
+// nothing beyond it.
 ZEP_API void nuv_tvox_advanced_headphone_virtualizer_tuning_set(nuv_tvox_state* state,
                                                                 const int32_t* blob);
+ZEP_API void nuv_tvox_advanced_headphone_virtualizer_tuning_blob_set(nuv_tvox_state* state,
+                                                                     const int32_t* blob,
+                                                                     uint32_t words);
 
 // Elevation cues on the front and the rear height pair: 0 off, 1 mild, 2 strong [0]. Any other
 // value counts as 0.
@@ -197,7 +205,8 @@ ZEP_API void nuv_tvox_bass_extraction_cutoff_frequency_set(nuv_tvox_state* state
 //     5, 6     from this level on, -2080..0, the gain is this, -2080..480
 //     7, 8     attack and release in ms, 1..1000 [1]
 //     9        make-up gain, -2080..480
-// Levels and gains default to 0. A row whose four levels are not in rising order is skipped.
+// Levels and gains default to 0. A row that is null, or whose four levels are not in rising order,
+// is skipped.
 ZEP_API void nuv_tvox_bass_mbdrc_enable_set(nuv_tvox_state* state, int32_t enable);
 ZEP_API void nuv_tvox_bass_mbdrc_tuning_set(nuv_tvox_state* state, const int32_t* const* rows);
 
@@ -271,14 +280,16 @@ ZEP_API void nuv_tvox_regulator_distortion_slope_set(nuv_tvox_state* state, int3
 ZEP_API void nuv_tvox_regulator_stress_amount_set(nuv_tvox_state* state, uint32_t count,
                                                   const int32_t* amounts);
 
-// How far they fall on sibilance: for up to four channels a row of six, -560..0 [one row of 0].
+// How far they fall on sibilance: for up to four channels a row of six, -560..0 [one row of 0]. A
+// null row keeps its values.
 ZEP_API void nuv_tvox_regulator_sibilance_suppress_enable_set(nuv_tvox_state* state,
                                                               int32_t enable);
 ZEP_API void nuv_tvox_regulator_sibilance_suppress_amounts_set(nuv_tvox_state* state,
                                                                uint32_t count,
                                                                const int32_t* const* rows);
 
-// Gives the woofer channel a regulator and a limiter of its own.
+// Gives the woofer channel a regulator and a limiter of its own, with thresholds as the
+// regulator's: -2080..0.
 ZEP_API void nuv_tvox_woofer_regulator_enable(nuv_tvox_state* state, int32_t enable);
 ZEP_API void nuv_tvox_woofer_regulator_tuning_set(nuv_tvox_state* state, uint32_t count,
                                                   const uint32_t* centres,

@@ -182,14 +182,14 @@ nuv_tvox_advvirt_tuning Virtualizers::headphone_tuning() const
     return state_ ? state_->headphone_tuning : nuv_tvox_advvirt_tuning{};
 }
 
-bool Virtualizers::set_headphone_tuning(const RateConfig& rate, const int32_t* blob)
+bool Virtualizers::set_headphone_tuning(const RateConfig& rate, const int32_t* blob, size_t words)
 {
     if (!state_) return false;
     nuv_tvox_advvirt_tuning& tuning = state_->headphone_tuning;
     if (blob == nullptr) {
         tuning = built_in_tuning(rate);
     } else {
-        const ParsedBlob parsed = NUV_TVOX_PVT_advvirt_tuning_parse(blob);
+        const ParsedBlob parsed = NUV_TVOX_PVT_advvirt_tuning_parse(blob, words);
         if (parsed.verdict == BlobVerdict::too_large) return false;
         if (parsed.verdict == BlobVerdict::accepted &&
             (!tuning.model || tuning.model->sample_rate == parsed.sample_rate)) {

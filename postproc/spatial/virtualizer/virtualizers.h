@@ -24,9 +24,10 @@ public:
     bool has_headphone_tuning() const;
     // The records in use; all null in an instance of the minimal profile.
     nuv_tvox_advvirt_tuning headphone_tuning() const;
-    // Null is the built-in tuning. Returns false when the blob is ignored altogether, and true
-    // when the advanced renderer starts afresh, as it does after a damaged blob too.
-    bool set_headphone_tuning(const RateConfig& rate, const int32_t* blob);
+    // Null is the built-in tuning. The blob has `words` words, or kLengthFromHeader. Returns false
+    // when the blob is ignored altogether, and true when the advanced renderer starts afresh, as it
+    // does after a damaged blob too.
+    bool set_headphone_tuning(const RateConfig& rate, const int32_t* blob, size_t words);
 
 private:
     VirtualizerState* state_ = nullptr;

@@ -1,4 +1,4 @@
-// The table of scalar parameters against the public header that documents them.
+// The tables of scalar and list parameters against the public header that documents them.
 #include "postproc/base/scalar_params.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +11,8 @@
 #include <string>
 #include <type_traits>
 
+#include "postproc/base/list_params.h"
+
 namespace nuv {
 namespace {
 
@@ -22,6 +24,8 @@ struct HeaderSetters {
     std::map<std::string, std::string> comments;
     // Those that take one or two numbers and nothing else.
     std::set<std::string> scalar;
+    // The other setters, which take lists or records.
+    std::set<std::string> lists;
 };
 
 bool takes_numbers(std::string arguments)
@@ -62,7 +66,8 @@ HeaderSetters read_header()
 
         const size_t open = statement.find('(');
         std::string stem = statement.substr(kDeclaration.size(), open - kDeclaration.size());
-        if (stem.ends_with("_set")) stem.resize(stem.size() - 4);
+        const bool is_setter = stem.ends_with("_set");
+        if (is_setter) stem.resize(stem.size() - 4);
         setters.comments[stem] = comment;
         std::string arguments = statement.substr(open + 1, statement.size() - open - 3);
         // One space between words, and commas stuck to the word after them.
@@ -74,7 +79,11 @@ HeaderSetters read_header()
         }
         std::string spaced;
         for (const char c : tidy) spaced += c == ',' ? std::string(" ,") : std::string(1, c);
-        if (takes_numbers(spaced)) setters.scalar.insert(stem);
+        if (takes_numbers(spaced)) {
+            setters.scalar.insert(stem);
+        } else if (is_setter) {
+            setters.lists.insert(stem);
+        }
     }
     return setters;
 }
@@ -136,6 +145,38 @@ TEST(ScalarParams, EverySetterOfNumbersHasARowThatItsCommentDocuments)
         EXPECT_TRUE(documents(comment->second, row)) << stem << " in:\n" << comment->second;
     });
     for (const std::string& stem : header.scalar) EXPECT_TRUE(rows.contains(stem)) << stem;
+}
+
+bool documents_range(const std::string& comment, Values values)
+{
+    const std::string range = std::to_string(values.low) + ".." + std::to_string(values.high);
+    return comment.find(" " + range) != comment.npos ||
+           (values.low == 0 && values.high == 1 && comment.find("switch") != comment.npos);
+}
+
+TEST(ListParams, EverySetterOfListsHasARowThatItsCommentDocuments)
+{
+    const HeaderSetters header = read_header();
+    // A blob has a format of its own, which the reader of its fields checks.
+    std::set<std::string> rows{"advanced_headphone_virtualizer_tuning",
+                               "advanced_headphone_virtualizer_tuning_blob"};
+    ListParams::each([&](const auto& row) {
+        const std::string stem(row.stem);
+        rows.insert(stem);
+        const auto comment = header.comments.find(stem);
+        ASSERT_NE(comment, header.comments.end()) << stem;
+        if constexpr (requires { row.fields; }) {
+            for (const Values field : row.fields) {
+                EXPECT_TRUE(documents_range(comment->second, field))
+                    << stem << " " << field.low << ".." << field.high << " in:\n"
+                    << comment->second;
+            }
+        } else {
+            EXPECT_TRUE(documents_range(comment->second, row.values)) << stem << " in:\n"
+                                                                      << comment->second;
+        }
+    });
+    EXPECT_EQ(rows, header.lists);
 }
 
 // The defaults of an instance are the rows' defaults as their setters store them.

@@ -1,6 +1,7 @@
 // The output mode, the prepare calls, and setters beside them.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <atomic>
 #include <cmath>
 #include <future>
@@ -87,13 +88,17 @@ TEST(Prepare, RefusesWhatItCannotProcessAndCommitsNothing)
         return nuv_tvox_prepare(instance, blocks, &input, layout, nullptr, nullptr, nullptr,
                                 nullptr);
     };
-    const auto qmf = [](Instance& target, uint32_t slots, uint32_t bands) {
-        const clvec_buffer input{2, slots, bands, nullptr, 2, slots, bands};
+    const auto qmf = [](Instance& target, uint32_t slots, uint32_t bands,
+                        const std::array<uint32_t, 3>& capacities = {2, 32, 64}) {
+        const clvec_buffer input{
+            2, slots, bands, nullptr, capacities[0], capacities[1], capacities[2]};
         return nuv_tvox_prepare_cqmf(target, &input, NUV_TVOX_LAYOUT_2_0, nullptr, nullptr, nullptr,
                                      nullptr);
     };
     EXPECT_EQ(pcm(8, 2, NUV_TVOX_LAYOUT_2_0), 2u);
     EXPECT_EQ(qmf(instance, 32, 64), 2u);
+    EXPECT_EQ(qmf(instance, 24, 64, {2, 24, 64}), 2u);
+    const tqs_buffer stereo{2, 1, TQS_DATA_INT16, nullptr};
 
     nuv_tvox_de_amount_set(instance, 5);
     EXPECT_EQ(pcm(0, 2, NUV_TVOX_LAYOUT_2_0), 0u);
@@ -105,6 +110,20 @@ TEST(Prepare, RefusesWhatItCannotProcessAndCommitsNothing)
     for (const uint32_t slots : {0, 30, 36}) EXPECT_EQ(qmf(instance, slots, 64), 0u);
     EXPECT_EQ(qmf(instance, 24, 32), 0u);
     EXPECT_EQ(qmf(fast, 24, 64), 0u);
+    // More than the descriptor says that its tables hold.
+    for (const std::array<uint32_t, 3> capacities :
+         {std::array<uint32_t, 3>{1, 24, 64}, {2, 20, 64}, {2, 24, 63}}) {
+        EXPECT_EQ(qmf(instance, 24, 64, capacities), 0u);
+    }
+    EXPECT_EQ(nuv_tvox_prepare(instance, 1, nullptr, NUV_TVOX_LAYOUT_2_0, nullptr, nullptr, nullptr,
+                               nullptr),
+              0u);
+    EXPECT_EQ(nuv_tvox_prepare_cqmf(instance, nullptr, NUV_TVOX_LAYOUT_2_0, nullptr, nullptr,
+                                    nullptr, nullptr),
+              0u);
+    EXPECT_EQ(nuv_tvox_prepare(nullptr, 1, &stereo, NUV_TVOX_LAYOUT_2_0, nullptr, nullptr, nullptr,
+                               nullptr),
+              0u);
     // Parameters that leave no output channel, which no setter lets through.
     instance->pending.output.mix_matrix_enable = true;
     instance->pending.output.mix_matrix_columns = 0;
@@ -112,10 +131,40 @@ TEST(Prepare, RefusesWhatItCannotProcessAndCommitsNothing)
     EXPECT_EQ(pcm(8, 6, NUV_TVOX_LAYOUT_5_1), 0u);
     EXPECT_EQ(instance->committed.dialog.amount, 0);
     EXPECT_EQ(instance->call.layout, NUV_TVOX_LAYOUT_2_0);
+}
 
-    const tqs_buffer nowhere{2, 1, TQS_DATA_FLOAT, nullptr};
-    EXPECT_EQ(instance.process(&nowhere).volume_leveler_weight, INT32_MAX)
-        << "nothing is left to process";
+// A process call that has nothing to process, or nothing to write to, writes nothing.
+TEST(Process, WritesNothingAfterARefusalOrWithoutItsBuffers)
+{
+    Instance instance;
+    Channels input = noise_channels(2, 256, 0.5);
+    const PlanarBuffer source(input, 0);
+    Channels output(2, Signal(256, 7.0));
+    const PlanarBuffer sink(output, 0);
+    const auto prepare = [&](uint32_t blocks) {
+        return nuv_tvox_prepare(instance, blocks, source.get(), NUV_TVOX_LAYOUT_2_0, nullptr,
+                                nullptr, nullptr, nullptr);
+    };
+    const auto no_block = [](const nuv_tvox_mi_metadata& steering) {
+        return std::tuple(steering.volume_leveler_weight, steering.intelligent_equalizer_weight,
+                          steering.dialog_enhancer_speech_confidence,
+                          steering.surround_compressor_music_confidence,
+                          steering.adaptive_virtualizer_amount) ==
+               std::tuple(INT32_MAX, INT32_MAX, 0, 0, INT32_MAX);
+    };
+
+    ASSERT_EQ(prepare(1), 2u);
+    EXPECT_TRUE(no_block(nuv_tvox_process(instance, nullptr, nullptr)));
+    EXPECT_TRUE(no_block(nuv_tvox_process(nullptr, sink.get(), nullptr)));
+    EXPECT_EQ(output[0], Signal(256, 7.0));
+    instance.process(sink.get());
+    EXPECT_NE(output[0], Signal(256, 7.0)) << "the prepared input is still there";
+
+    output.assign(2, Signal(256, 7.0));
+    const PlanarBuffer refilled(output, 0);
+    EXPECT_EQ(prepare(9), 0u);
+    EXPECT_TRUE(no_block(instance.process(refilled.get())));
+    EXPECT_EQ(output[0], Signal(256, 7.0));
 }
 
 TEST(Prepare, ConvertsSideInput)

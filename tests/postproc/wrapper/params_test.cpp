@@ -3,10 +3,14 @@
 #include <climits>
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <numeric>
 #include <sstream>
+#include <string>
+#include <type_traits>
 
+#include "postproc/control/scalar_setter.h"
 #include "postproc/wrapper/param_table.h"
 #include "tests/postproc/wrapper/wrapper.h"
 #include "tests/support/measure.h"
@@ -22,83 +26,81 @@ using test::Wrapper;
 
 constexpr const char* kDumpProperty = "vendor.korva.nuv.param.tee";
 
-// In the unit of the setter.
+// What a row of the scalar parameters says of its code.
 struct Scalar {
-    const char* code;
-    double (*stored)(const Params&);
-    int initial;
-    int low;
+    std::string code;
+    int low;  // the values from `low` to `high` are each stored as themselves, at 48 kHz
     int high;
+    // The values in the row's slots, in the pending parameters.
+    std::function<std::vector<double>(const Params&)> slots;
+    // What the slots hold once the code has been set to `value`, by the row's own rule.
+    std::function<std::vector<double>(const nuv_tvox_state&, int value)> stored_for;
 };
 
-#define STORED(expression) [](const Params& p) { return static_cast<double>(p.expression); }
+template <class T>
+double as_number(T value)
+{
+    if constexpr (std::is_enum_v<T>) {
+        return static_cast<double>(std::underlying_type_t<T>(value));
+    } else {
+        return static_cast<double>(value);
+    }
+}
 
-const Scalar kScalars[] = {
-    {"aoon", STORED(tail.audio_optimizer.enable), 0, 0, 1},
-    {"arde", STORED(tail.regulator.speaker_distortion_enable), 0, 0, 1},
-    {"ards", STORED(tail.regulator.distortion_slope), 8, 0, 16},
-    {"arod", STORED(tail.regulator.overdrive), 0, 0, 192},
-    {"aron", STORED(tail.regulator.enable), 1, 0, 1},
-    {"artp", STORED(tail.regulator.timbre_preservation), 16, 0, 16},
-    {"avsb", STORED(virtualizer.advanced_speaker_start_bin), 6, 0, 76},
-    {"beb", STORED(tail.bass_enhancer.boost), 192, 0, 384},
-    {"becf", STORED(tail.bass_enhancer.cutoff), 200, 20, 2000},
-    {"beon", STORED(tail.bass_enhancer.enable), 0, 0, 1},
-    {"bew", STORED(tail.bass_enhancer.width), 16, 2, 64},
-    {"bexe", STORED(bass_extraction.enable), 0, 0, 1},
-    {"bexf", STORED(bass_extraction.cutoff), 200, 45, 500},
-    {"bmde", STORED(tail.bass_drc.enable), 0, 0, 1},
-    {"ceon", STORED(tail.complex_equalizer.enable), 0, 0, 1},
-    {"dea", STORED(dialog.amount), 0, 0, 16},
-    {"ded", STORED(dialog.ducking * 16), 0, 0, 16},
-    {"deon", STORED(dialog.enable != 0), 0, 0, 1},
-    {"dfsa", STORED(virtualizer.front_angle), 10, 0, 30},
-    {"dhfm", STORED(height_filter.front_mode), 0, 0, 2},
-    {"dhsa", STORED(virtualizer.height_angle), 10, 0, 30},
-    {"dplp", STORED(peak_limiter_peak * 256), 256, 1, 256},
-    {"dsa", STORED(virtualizer.surround_angle), 10, 0, 30},
-    {"dsb", STORED(surround_boost * 2080), 0, 0, 96},
-    {"geon", STORED(tail.graphic_equalizer.enable), 0, 0, 1},
-    {"hpaa", STORED(hearing_protection.attack_ms), 1000, 200, 6000},
-    {"hpar", STORED(hearing_protection.release_ms), 2500, 200, 6000},
-    {"hpat", STORED(hearing_protection.target * 2080), 0, -1280, 0},
-    {"hpon", STORED(hearing_protection.enable), 0, 0, 1},
-    {"hptw", STORED(hearing_protection.window_seconds), 30, 1, 30},
-    {"hvm", STORED(virtualizer.headphone_mode), 2, 1, 2},
-    {"iea", STORED(volume.ieq_amount * 16), 10, 0, 16},
-    {"ieon", STORED(volume.ieq_enable), 0, 0, 1},
-    {"mave", STORED(steering.adaptive_virtualizer), 0, 0, 1},
-    {"mdee", STORED(steering.dialog_enhancer), 0, 0, 1},
-    {"mdle", STORED(steering.leveler), 0, 0, 1},
-    {"miee", STORED(steering.ieq), 0, 0, 1},
-    {"msce", STORED(steering.surround_compressor), 0, 0, 1},
-    {"mvbe", STORED(steering.virtualizer_binaural), 0, 0, 1},
-    {"ngon", STORED(upmix.surround_decoder_enable), 1, 0, 1},
-    {"plb", STORED(gains.calibration_boost * 2080), 0, 0, 192},
-    {"poon", STORED(process_optimizer.enable), 0, 0, 1},
-    {"preg", STORED(gains.pregain * 2080), 0, -2080, 480},
-    {"pstg", STORED(gains.postgain * 2080), 0, -2080, 480},
-    {"qvla", STORED(volume.leveler_amount), 7, 0, 10},
-    {"qvlc", STORED(volume.leveler_compressor_enable), 0, 0, 1},
-    {"qvle", STORED(volume.leveler_enable), 0, 0, 1},
-    {"qvli", STORED(gains.leveler_in_target * 2080), -320, -640, 0},
-    {"qvlo", STORED(gains.leveler_out_target * 2080), -320, -640, 0},
-    {"qvmc", STORED(gains.modeler_calibration * 2080), 0, -320, 320},
-    {"qvme", STORED(volume.modeler_enable), 0, 0, 1},
-    {"rsse", STORED(tail.regulator.sibilance_suppress_enable), 0, 0, 1},
-    {"rvsa", STORED(rs.amount), 0, 0, 16},
-    {"rvse", STORED(rs.enable != 0), 0, 0, 1},
-    {"svm", STORED(virtualizer.speaker_mode), 2, 1, 2},
-    {"svsb", STORED(virtualizer.start_band), 0, 0, 19},
-    {"vbbg", STORED(inline_bass.blend), 10, -32, 32},
-    {"vbm", STORED(inline_bass.mode), 0, 0, 3},
-    {"vbog", STORED(fft_bass.overall_gain), 0, -480, 0},
-    {"vbrg", STORED(inline_bass.rolloff_gain), 0, -480, 0},
-    {"vbsg", STORED(fft_bass.slope_gain), 0, -3, 0},
-    {"vmb", STORED(gains.volmax_boost * 2080), 144, 0, 192},
-    {"vol", STORED(gains.system_gain * 2080), 0, -2080, 480},
-    {"vssd", STORED(virtualizer.source_distance), 4, 4, 64},
-};
+template <class Conversion>
+std::pair<int, int> range_of(const Conversion& convert)
+{
+    if constexpr (requires { convert.low; }) {
+        return {static_cast<int>(convert.low), static_cast<int>(convert.high)};
+    } else if constexpr (requires { convert.last; }) {
+        return {0, static_cast<int>(convert.last)};
+    } else if constexpr (std::is_same_v<Conversion, nuv::VirtualizerModeOf>) {
+        return {1, 2};
+    } else if constexpr (std::is_same_v<Conversion, nuv::AnalysisBand>) {
+        return {0, 19};
+    } else {
+        return {0, 1};  // switches
+    }
+}
+
+template <class Row>
+Scalar scalar_of(std::string code, const Row& row)
+{
+    const auto slots = [&row](const Params& params) {
+        std::vector<double> values;
+        // The walk over a row's slots takes them writable; this one only reads.
+        row.field.each(const_cast<Params&>(params),
+                       [&](const auto& slot) { values.push_back(as_number(slot)); });
+        return values;
+    };
+    const auto stored_for = [&row, slots](const nuv_tvox_state& state, int value) {
+        using Argument = typename Row::Argument;
+        // A code's values are signed: below the range of an unsigned row is its lowest value.
+        const auto argument = std::is_unsigned_v<Argument> && value < 0
+                                  ? static_cast<Argument>(range_of(row.convert).first)
+                                  : static_cast<Argument>(value);
+        const auto stored = nuv::convert_for(state, row, argument);
+        if (!stored) return slots(state.pending);
+        return std::vector<double>(slots(state.pending).size(), as_number(*stored));
+    };
+    const auto [low, high] = range_of(row.convert);
+    return {std::move(code), low, high, slots, stored_for};
+}
+
+// Every code of a row, and "mave", which the wrapper hands to its row with a rule of its own.
+const std::vector<Scalar> kScalars = [] {
+    std::vector<Scalar> scalars;
+    nuv::ScalarParams::each([&](const auto& row) {
+        if (!row.code.empty()) scalars.push_back(scalar_of(std::string(row.code), row));
+    });
+    scalars.push_back(scalar_of("mave", nuv::kAdaptiveVirtualizerSteering));
+    return scalars;
+}();
+
+const Scalar& scalar(std::string_view code)
+{
+    return *std::ranges::find(kScalars, code, &Scalar::code);
+}
 
 // `head`, then `count` values that rise from `first`.
 Values with_ramp(Values head, size_t count, int first)
@@ -177,26 +179,44 @@ std::map<std::string, Values> valid_lists()
     return lists;
 }
 
-TEST(SetParam, EachScalarHasItsOwnSlotDefaultAndRange)
+TEST(SetParam, EachScalarReachesItsOwnSlotsByItsRowsRule)
 {
-    // These replace or ignore a value outside their range.
-    const std::string unclamped = "dhfm hvm svm vbm";
+    constexpr int kProbes[] = {INT_MIN, -5, -1, 0, 1, 2, 3, 4, INT_MAX};
     Wrapper wrapper;
     for (const Scalar& scalar : kScalars) {
         SCOPED_TRACE(scalar.code);
-        const auto stored_after = [&](int value) {
-            EXPECT_EQ(wrapper.set(scalar.code, {value}), kOk);
-            return scalar.stored(wrapper.params());
-        };
-        EXPECT_NEAR(scalar.stored(wrapper.params()), scalar.initial, 0.01);
-        EXPECT_NEAR(stored_after(scalar.low), scalar.low, 0.01);
-        EXPECT_NEAR(stored_after(scalar.high), scalar.high, 0.01);
-        if (unclamped.find(scalar.code) != std::string::npos) continue;
-        EXPECT_NEAR(stored_after(scalar.high + 1), scalar.high, 0.01);
-        // -1 is a large number to an unsigned setter and "on" to a switch.
-        if (scalar.low != 0) {
-            EXPECT_NEAR(stored_after(scalar.low - 1), scalar.low, 0.01);
+        std::vector<int> values(std::begin(kProbes), std::end(kProbes));
+        for (const int end : {scalar.low, scalar.high})
+            values.insert(values.end(), {end - 1, end, end + 1});
+        for (const int value : values) {
+            std::map<std::string, std::vector<double>> others;
+            for (const Scalar& other : kScalars) others[other.code] = other.slots(wrapper.params());
+            const std::vector<double> expected = scalar.stored_for(wrapper.state(), value);
+            ASSERT_EQ(wrapper.set(scalar.code, {value}), kOk);
+            EXPECT_EQ(scalar.slots(wrapper.params()), expected) << value;
+            for (const Scalar& other : kScalars) {
+                if (&other == &scalar) continue;
+                EXPECT_EQ(other.slots(wrapper.params()), others[other.code]) << other.code;
+            }
         }
+    }
+}
+
+// Values below the range of an unsigned parameter are its lowest value, as in a signed one.
+TEST(SetParam, ANegativeValueIsBelowEveryRange)
+{
+    struct Case {
+        const char* code;
+        int value;
+        double stored;
+    };
+    const Case cases[] = {{"becf", -5, 20}, {"bexf", -5, 45}, {"dfsa", -1, 0}, {"avsb", -1, 0},
+                          {"svsb", -1, 0},  {"vbm", -1, 0},   {"bew", -5, 2},  {"dhfm", -1, 0}};
+    Wrapper wrapper;
+    for (const Case& c : cases) {
+        wrapper.set(c.code, {7});
+        EXPECT_EQ(wrapper.set(c.code, {c.value}), kOk);
+        EXPECT_EQ(scalar(c.code).slots(wrapper.params()).front(), c.stored) << c.code;
     }
 }
 
@@ -257,7 +277,8 @@ TEST(SetParam, LimitedProcessingKeepsFeaturesOff)
     for (const Scalar& scalar : kScalars) {
         wrapper.set(scalar.code, {scalar.high});
         const bool stays_off = off.find(scalar.code) != std::string::npos;
-        EXPECT_NEAR(scalar.stored(wrapper.params()), stays_off ? 0 : scalar.high, 0.01)
+        EXPECT_EQ(scalar.slots(wrapper.params()),
+                  scalar.stored_for(wrapper.state(), stays_off ? 0 : scalar.high))
             << scalar.code;
     }
     wrapper.set("dom", {1, 1, 0});
@@ -306,7 +327,7 @@ void expect_commits_to_be_complete(uint32_t virtual_bass, uint32_t layout, uint3
     test::Instance refreshed(info);
     const test::Channels input = test::noise_channels(layout & 0xF, 8 * marked.block_length(), 0.5);
 
-    const auto set = [&](const char* code, const Values& values) {
+    const auto set = [&](const std::string& code, const Values& values) {
         const auto apply = findParamSpec(nuvParamCode(code))->apply;
         if (apply == nullptr) return;
         for (test::Instance* instance : {&marked, &refreshed}) {
@@ -314,7 +335,7 @@ void expect_commits_to_be_complete(uint32_t virtual_bass, uint32_t layout, uint3
             instance->prepare(layout);
         }
     };
-    const auto expect_same_sound = [&](const char* code) {
+    const auto expect_same_sound = [&](const std::string& code) {
         refreshed->changed_groups = nuv::ParamGroup::all;
         refreshed->params_changed = true;
         const test::Channels expected = refreshed.run(input, layout);

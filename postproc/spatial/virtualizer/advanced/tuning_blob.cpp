@@ -12,6 +12,8 @@ namespace {
 constexpr int32_t kMagic = 0x7072;
 constexpr uint16_t kChecksumSeed = 0xA569;
 constexpr size_t kFirstCheckedWord = 2;
+// The magic word, the checksum, three switches and every count. Each blob is longer.
+constexpr size_t kLongestHeader = 14;
 
 bool is_16_bit(int32_t word)
 {
@@ -89,9 +91,9 @@ bool checksum_matches(std::span<const int32_t> words, int32_t checksum)
 
 }  // namespace
 
-ParsedBlob NUV_TVOX_PVT_advvirt_tuning_parse(const int32_t* blob)
+ParsedBlob NUV_TVOX_PVT_advvirt_tuning_parse(const int32_t* blob, size_t words)
 {
-    if (blob[0] != kMagic) return {BlobVerdict::damaged};
+    if (words < kLongestHeader || blob[0] != kMagic) return {BlobVerdict::damaged};
     const int32_t* const checked = blob + kFirstCheckedWord;
     const int32_t* data = checked;
     const std::optional<BlobHeader> header = read_header(data);
@@ -99,6 +101,8 @@ ParsedBlob NUV_TVOX_PVT_advvirt_tuning_parse(const int32_t* blob)
     if (table_budget(*header) > kTuningTableBytes || renderer_budget(*header, 0) > kRendererBytes) {
         return {BlobVerdict::too_large};
     }
+    const size_t counted_end = static_cast<size_t>(data - blob) + checked_data_words(*header);
+    if (counted_end > words) return {BlobVerdict::damaged};
 
     const std::span section_counts(data + 1, header->sections);
     if (!std::all_of(section_counts.begin(), section_counts.end(), is_count)) {

@@ -19,8 +19,12 @@ struct ParsedBlob {
     uint32_t sample_rate = 48000;  // also without a model
 };
 
-// Reads no further than the header says, and beyond the header only if that is within the budgets.
-ParsedBlob NUV_TVOX_PVT_advvirt_tuning_parse(const int32_t* blob);
+// For a blob whose length its caller does not know: it is what the header says.
+inline constexpr size_t kLengthFromHeader = SIZE_MAX;
+
+// Reads no further than the header says, beyond the header only if that is within the budgets, and
+// nothing beyond `words`: a blob whose header counts more is damaged.
+ParsedBlob NUV_TVOX_PVT_advvirt_tuning_parse(const int32_t* blob, size_t words);
 
 inline constexpr size_t kTuningTableBytes = 70823;
 

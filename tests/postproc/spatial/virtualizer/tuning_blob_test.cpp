@@ -14,10 +14,11 @@ namespace {
 using namespace nuv;
 using namespace test;
 
-// In memory of exactly its length, so that the sanitizer sees a read beyond it.
-BlobVerdict verdict(const Words& blob)
+// In memory of exactly its length, so that the sanitizer sees a read beyond it. The header alone
+// says how long the blob is, unless `words` is given.
+BlobVerdict verdict(const Words& blob, size_t words = kLengthFromHeader)
 {
-    return NUV_TVOX_PVT_advvirt_tuning_parse(Words(blob).data()).verdict;
+    return NUV_TVOX_PVT_advvirt_tuning_parse(Words(blob).data(), words).verdict;
 }
 
 TuningBlob header_only()
@@ -36,6 +37,14 @@ struct Headphones : Instance {
     void load(const Words& blob)
     {
         nuv_tvox_advanced_headphone_virtualizer_tuning_set(*this, blob.data());
+    }
+    // In memory of exactly its length.
+    void load_sized(const Words& blob)
+    {
+        const GuardedMemory copy(blob.size() * sizeof(int32_t));
+        std::copy(blob.begin(), blob.end(), copy.data<int32_t>());
+        nuv_tvox_advanced_headphone_virtualizer_tuning_blob_set(*this, copy.data<int32_t>(),
+                                                                static_cast<uint32_t>(blob.size()));
     }
     Channels listen()
     {
@@ -108,6 +117,31 @@ TEST(TuningBlob, IsJudgedByItsHeaderBudgetsAndContents)
     EXPECT_EQ(verdict({0x7073}), damaged);
 }
 
+// Counts that fit the budgets can still claim far more words than a blob has.
+TEST(TuningBlob, GivenItsLengthItIsReadNoFurther)
+{
+    Words claims_too_much(64, 2);
+    claims_too_much[0] = 0x7072;
+    EXPECT_EQ(verdict(claims_too_much, claims_too_much.size()), BlobVerdict::damaged);
+    for (const Words& blob : {header_only().words(), TuningBlob{}.words()}) {
+        EXPECT_EQ(verdict(blob, blob.size()), BlobVerdict::accepted);
+        EXPECT_EQ(verdict(blob, blob.size() - 1), BlobVerdict::damaged);
+    }
+    EXPECT_EQ(verdict({0x7072}, 1), BlobVerdict::damaged);
+
+    Headphones headphones;
+    const nuv_tvox_advvirt_tuning built_in = headphones->chain->virtualizers.headphone_tuning();
+    const Channels before = headphones.listen();
+    headphones.load_sized(claims_too_much);
+    EXPECT_TRUE(headphones->params_changed) << "refused as damaged";
+    const nuv_tvox_advvirt_tuning kept = headphones->chain->virtualizers.headphone_tuning();
+    EXPECT_EQ(std::tuple(kept.sections, kept.model), std::tuple(built_in.sections, built_in.model));
+    EXPECT_TRUE(headphones.listen() == before);
+
+    headphones.load_sized(TuningBlob{}.words());
+    EXPECT_FALSE(headphones.listen() == before) << "a whole blob is taken";
+}
+
 TEST(TuningBlob, TheChecksumCoversEveryWord)
 {
     ASSERT_EQ(header_only().words().size(), 2u + 14);
@@ -134,7 +168,7 @@ TEST(TuningBlob, UnpacksIntoItsStorageUpToTheBudget)
     const GuardedMemory memory(sizeof(TuningStorage));
     TuningStorage& storage = *new (memory.data()) TuningStorage{};
     const nuv_tvox_advvirt_tuning tuning =
-        unpack_tuning(NUV_TVOX_PVT_advvirt_tuning_parse(words.data()), storage);
+        unpack_tuning(NUV_TVOX_PVT_advvirt_tuning_parse(words.data(), words.size()), storage);
 
     EXPECT_EQ(tuning.model->settle_slots, 100u);
     EXPECT_EQ(tuning.model->zones[3].depth, 1);
