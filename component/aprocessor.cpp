@@ -9,6 +9,7 @@
 #include "platform/dump_folder.h"
 #include "platform/log_level.h"
 #include "postproc/base/dimensions.h"
+#include "postproc/wrapper/channel_mask.h"
 
 namespace korva {
 namespace {
@@ -21,12 +22,14 @@ constexpr int kBlockSamples = int{nuv::kSlotsPerBlock * nuv::kBaseQmfBands};
 constexpr int kFadeInSamples = 256;
 
 constexpr unsigned kInvalidMask = 0xC0000000;
+constexpr int kStereo = 2;
+constexpr int kMaxTabledChannels = 8;
 
 // The post-processor refuses all but those of 2, 6 and 8 channels.
 unsigned channelMask(int channels, unsigned maskOfEight)
 {
-    const std::array<unsigned, 9> masks = {0,    0x1,      kMaskStereo, 0xB,        0x33,
-                                           0x37, kMask5_1, 0x13F,       maskOfEight};
+    const std::array<unsigned, kMaxTabledChannels + 1> masks = {
+        0, 0x1, kMaskStereo, 0xB, 0x33, 0x37, kMask5_1, 0x13F, maskOfEight};
     return static_cast<size_t>(channels) < masks.size() ? masks[channels] : kInvalidMask;
 }
 
@@ -62,6 +65,14 @@ AProcessor::AProcessor(IDecConfig* config)
 AProcessor::~AProcessor()
 {
     ZEP_LOGI("%s", __func__);
+}
+
+int AProcessor::servedOutputChannels(int channels)
+{
+    for (int count = std::min(channels, kMaxTabledChannels); count > kStereo; --count) {
+        if (findMask(channelMask(count, kMask5_1_2)) != nullptr) return count;
+    }
+    return kStereo;
 }
 
 void AProcessor::setPregain(int gain)

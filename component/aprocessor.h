@@ -23,6 +23,10 @@ public:
     explicit AProcessor(IDecConfig* config);
     ~AProcessor();
 
+    // The most channels of an output layout that the post-processor renders (stereo, 5.1 or
+    // 5.1.2) that `channels` can carry; stereo for fewer than six.
+    static int servedOutputChannels(int channels);
+
     // In 1/16 dB; both are applied after every tuning.
     void setPregain(int gain);
     void setSystemGain(int gain);

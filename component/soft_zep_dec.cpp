@@ -92,11 +92,13 @@ void C2SoftZepDec::setMultiChannelPCMOutDownmix()
 }
 
 // Between time slices nrChans is the last output's channel count, so a running component never
-// raises it; at the first time slice it is the decoder's.
+// raises it; at the first time slice it is the decoder's. A sink whose count has no layout of its
+// own gets the largest that fits it, so that every sink plays.
 void C2SoftZepDec::setPcmOutChannels()
 {
     auto channels = static_cast<int32_t>(mDynamicConfig->getOutChannelCount());
     if (mStarted) channels = std::min(channels, mConfig->nrChans);
+    channels = korva::AProcessor::servedOutputChannels(channels);
     if (channels != mConfig->maxOutputChans)
         ZEP_LOGD("Setting Max Output Channels to %d", channels);
     mConfig->maxOutputChans = channels;

@@ -56,7 +56,8 @@ TEST_F(ComponentAudio, WithPostProcessingOffSurroundIsFoldedToStereo)
     expect_plays(out.channel(1), mixed(mixed(ideal[kR], centre), ideal[kRs]));
 }
 
-TEST_F(ComponentAudio, ChannelCountIsTheSinksCappedByTheStreams)
+// A sink whose count has no layout of its own gets the largest that fits it, stereo at least.
+TEST_F(ComponentAudio, ChannelCountIsTheSinksLayoutCappedByTheStreams)
 {
     struct Case {
         const char* stream;
@@ -67,7 +68,15 @@ TEST_F(ComponentAudio, ChannelCountIsTheSinksCappedByTheStreams)
                           {"eac3-7.1", 6, 6},
                           {"eac3-5.1", 8, 6},
                           {"eac3-2.0", 6, 2},
-                          {"objects", 8, 6}}) {
+                          {"objects", 8, 6},
+                          {"eac3-7.1", 0, 2},
+                          {"eac3-7.1", 1, 2},
+                          {"eac3-7.1", 3, 2},
+                          {"eac3-7.1", 4, 2},
+                          {"eac3-7.1", 5, 2},
+                          {"eac3-7.1", 7, 6},
+                          {"eac3-7.1", 16, 8},
+                          {"eac3-5.1", 7, 6}}) {
         connectHdmi(c.sink);
         host::Codec codec = started();
         const Playback out = play(codec, stock_stream(c.stream, 0.2));

@@ -90,22 +90,15 @@ TEST_F(ComponentWork, EndOfStreamIsPassedOnAndRefusesWorkUntilAFlush)
     }
 }
 
-TEST_F(ComponentWork, UnsupportedSinkFailsTheWorkAndLatchesUntilAFlush)
+TEST_F(ComponentWork, ASinkChangeToACountWithoutItsOwnLayoutPlaysTheLargestThatFits)
 {
-    connectHdmi(4);
-    host::Codec codec = started();
-    EXPECT_EQ(run_work(codec, frames[0].bytes).result, C2_OK);
-    const host::FinishedWork failed = run_work(codec, frames[1].bytes);
-    EXPECT_EQ(failed.result, C2_CORRUPTED);
-    EXPECT_TRUE(failed.pcm().empty());
-
-    // The first output carries the format even though it is that of the slice that failed.
     connectHdmi(6);
-    EXPECT_EQ(run_work(codec, frames[2].bytes).result, C2_BAD_VALUE);
-    flush(codec);
-    const Playback recovered = play(codec, tail);
-    EXPECT_EQ(recovered.format, (host::AudioFormat{48000, 6}));
-    EXPECT_EQ(recovered.pcm.size(), tail.size() * kSliceLength * 6);
+    host::Codec codec = started();
+    EXPECT_EQ(play(codec, head).format.channelCount, 6u);
+    connectHdmi(5);
+    const Playback stereo = play(codec, tail);
+    EXPECT_EQ(stereo.format, (host::AudioFormat{48000, 2}));
+    EXPECT_EQ(stereo.pcm.size(), tail.size() * kSliceLength * 2);
 }
 
 TEST_F(ComponentWork, ANewSinkLowersTheChannelCountButNeverRaisesIt)

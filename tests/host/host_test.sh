@@ -15,7 +15,8 @@ cd "$folder"
 
 # Ten frames give nine time slices, in a file and through pipes alike.
 host --device hdmi --hdmi-channels 6 surround.eac3 out.wav 2>report
-[[ $(<report) =~ ^48000\ Hz,\ 6\ channels,\ 0.29\ s,\ [0-9]+\ times\ real\ time$ ]] || fail "report: $(<report)"
+[[ $(<report) =~ ^48000\ Hz,\ 6\ channels\ \(5.1\),\ 0.29\ s,\ [0-9]+\ times\ real\ time$ ]] ||
+    fail "report: $(<report)"
 data_bytes=$((9 * 1536 * 6 * 2))
 header="$(field out.wav 4 4) $(field out.wav 22 2) $(field out.wav 24 4) $(field out.wav 40 4) $(field out.wav 64 4)"
 [[ $header == "$((data_bytes + 60)) 6 48000 63 $data_bytes" ]] || fail "header: $header"
@@ -53,11 +54,7 @@ seq 20000 >text.txt
 refused "cannot open missing.eac3" missing.eac3 out.wav
 refused "no decodable audio" text.txt out.wav
 refused "refuses korva.output-level=-5" --set korva.output-level=-5 surround.eac3 out.wav
-refused "no parameter volume" --set volume=11 surround.eac3 out.wav
-refused "is not supported" --device hdmi --hdmi-channels 4 surround.eac3 out.wav
-# Neither a slice that is dropped nor its error in the log is what makes this run fail.
-{ head -c 100 surround.eac3 && cat surround.eac3; } >damaged.eac3
-refused "is not supported" --device hdmi --hdmi-channels 4 damaged.eac3 out.wav
+refused "volume is no setting" --set volume=11 surround.eac3 out.wav
 refused "would replace the input" surround.eac3 ./surround.eac3
 refused "No space left" surround.eac3 /dev/full
 refused "unknown option" --loud surround.eac3 out.wav
@@ -67,3 +64,53 @@ if [[ -f ${ZEPDEC_STREAMS:-}/quiet-noise.ac3 ]]; then
     cat surround.eac3 "$ZEPDEC_STREAMS/quiet-noise.ac3" >two-rates.eac3
     refused "changes from 2 channels at 48000 Hz to 2 channels at 44100 Hz" two-rates.eac3 out.wav
 fi
+
+# An HDMI sink plays the largest layout that fits both it and the stream, and the report names it.
+# A damaged stream plays too, without the decoder's complaints in the report.
+{ head -c 100 surround.eac3 && cat surround.eac3; } >damaged.eac3
+for sink in 1:stereo 4:stereo 7:5.1 32:5.1; do
+    for stream in surround.eac3 damaged.eac3; do
+        host --device hdmi --hdmi-channels "${sink%:*}" $stream out.wav 2>report
+        [[ $(<report) =~ ^48000\ Hz,\ [0-9]\ channels\ \(${sink#*:}\),[^$'\n']*$ ]] ||
+            fail "$stream to a sink of ${sink%:*}: $(<report)"
+    done
+done
+rm out.wav
+
+# What cannot work, or would change nothing, is refused before anything is decoded.
+refused "--hdmi-channels takes 1 to 32, not 0" --device hdmi --hdmi-channels 0 surround.eac3 out.wav
+refused "--hdmi-channels is for --device hdmi" --hdmi-channels 6 surround.eac3 out.wav
+refused "--hdmi-channels is for --device hdmi" --hdmi-channels 6 --device headphone surround.eac3 out.wav
+refused "raw.sample-rate is no setting of the component; --set takes korva.jov-state," \
+    --set raw.sample-rate=44100 surround.eac3 out.wav
+# The device mask has 32 bits.
+host --set korva.active-device=0xFFFFFFFF surround.eac3 out.wav 2>/dev/null
+rm out.wav
+refused "refuses korva.active-device=4294967296" --set korva.active-device=4294967296 surround.eac3 out.wav
+"${emulator[@]}" "$bin/zepdec-mkstream" --help | grep -q "^usage: zepdec-mkstream KIND SECONDS OUT$"
+
+# Neither a signal nor a failed write leaves a partial file behind, and a failed write says why.
+mkfifo input.fifo
+for signal in INT TERM; do
+    # A job in the background of a script would ignore SIGINT.
+    env --default-signal=INT "${emulator[@]}" "$bin/zepdec-host" input.fifo out.wav 2>report &
+    exec 3>input.fifo
+    cat surround.eac3 >&3
+    for _ in {1..100}; do compgen -G "out.wav.*.part" >/dev/null && break || sleep 0.1; done
+    compgen -G "out.wav.*.part" >/dev/null || fail "no partial file while decoding"
+    kill -$signal $!
+    status=0 && wait $! || status=$?
+    exec 3>&-
+    ((status == 128 + $(kill -l $signal))) || fail "SIG$signal ended the host with $status"
+    ! compgen -G "out.wav*" >/dev/null || fail "SIG$signal left $(echo out.wav*)"
+done
+rm input.fifo
+too_large() { (ulimit -f 16 && trap '' XFSZ && exec "${emulator[@]}" "$@"); }
+too_large "$bin/zepdec-host" surround.eac3 out.wav 2>report && fail "a file beyond the limit"
+[[ $(<report) == "zepdec-host: cannot write out.wav: File too large" ]] || fail "host: $(<report)"
+too_large "$bin/zepdec-mkstream" eac3-5.1 2 big.eac3 2>report && fail "a stream beyond the limit"
+[[ $(<report) == "zepdec-mkstream: cannot write big.eac3: File too large" ]] || fail "mkstream: $(<report)"
+"${emulator[@]}" "$bin/zepdec-mkstream" eac3-5.1 0.32 /dev/full 2>report && fail "a stream on /dev/full"
+[[ $(<report) == "zepdec-mkstream: cannot write /dev/full: No space left on device" ]] ||
+    fail "mkstream: $(<report)"
+! compgen -G "out.wav*" >/dev/null && ! compgen -G "big.eac3*" >/dev/null || fail "partial files: $(ls)"

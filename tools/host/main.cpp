@@ -106,9 +106,27 @@ void setProperties(const Options& options)
     }
 }
 
+// The component reads only its own parameters. It declares the Codec2 ones beside them or
+// publishes them, and setting those would change nothing.
+constexpr std::string_view kSettingPrefix = "korva.";
+
+std::string settingNames(const Codec& codec)
+{
+    std::string names;
+    for (const C2ParamDescriptor& parameter : codec.component().intf()->querySupportedParams_nb()) {
+        if (!parameter.name.starts_with(kSettingPrefix)) continue;
+        names += (names.empty() ? "" : ", ") + parameter.name;
+    }
+    return names;
+}
+
 void setParameters(Codec& codec, const Options& options)
 {
     for (const auto& [key, value] : options.parameters) {
+        if (!key.starts_with(kSettingPrefix)) {
+            throw std::invalid_argument(key + " is no setting of the component; --set takes " +
+                                        settingNames(codec));
+        }
         if (!codec.set(key, value))
             throw std::runtime_error("the component refuses " + key + "=" + std::to_string(value));
     }
@@ -161,8 +179,9 @@ void decode(const Options& options)
     wav.finish();
 
     const std::chrono::duration<double> elapsed = Clock::now() - begin;
-    std::fprintf(stderr, "%u Hz, %u channels, %.2f s, %.0f times real time\n",
-                 wav.format().sampleRate, wav.format().channelCount, wav.seconds(),
+    std::fprintf(stderr, "%u Hz, %u channels (%s), %.2f s, %.0f times real time\n",
+                 wav.format().sampleRate, wav.format().channelCount,
+                 layoutName(wav.format().channelCount).c_str(), wav.seconds(),
                  wav.seconds() / elapsed.count());
 }
 

@@ -14,13 +14,18 @@ Decodes AC-3 or E-AC-3 through the Codec2 component, as a device's media service
 - stands for standard input or output.
 
   --device NAME         the endpoint: speaker (default), headphone or hdmi
-  --hdmi-channels N     channels of the HDMI sink: 2 (default), 6 or 8
-  --set KEY=VALUE       a Codec2 parameter, such as korva.jov-state=0
+  --hdmi-channels N     with --device hdmi, the sink's channels: 1 to 32, 2 by default; it plays
+                        stereo, 5.1 or 5.1.2, the most that both it and the stream can carry
+  --set KEY=VALUE       a setting of the component, one of its korva.* parameters, such as
+                        korva.jov-state=0
   --property KEY=VALUE  a system property, such as persist.vendor.korva.loglevel=2
   --help                this text
 )";
 
 namespace {
+
+// HDMI carries at most 32 channels.
+constexpr int64_t kMaxHdmiChannels = 32;
 
 std::pair<std::string, std::string> splitAssignment(const std::string& text)
 {
@@ -40,12 +45,33 @@ int64_t toNumber(const std::string& text)
     return number;
 }
 
+int64_t toHdmiChannels(const std::string& text)
+{
+    const int64_t channels = toNumber(text);
+    if (channels < 1 || channels > kMaxHdmiChannels) {
+        throw std::invalid_argument("--hdmi-channels takes 1 to " +
+                                    std::to_string(kMaxHdmiChannels) + ", not " + text);
+    }
+    return channels;
+}
+
+// The last one that is set, by --device or by its property.
+std::string deviceOf(const Options& options)
+{
+    std::string device = "speaker";
+    for (const auto& [key, value] : options.properties) {
+        if (key == platform::kDeviceProperty) device = value;
+    }
+    return device;
+}
+
 }  // namespace
 
 Options parseOptions(std::span<char* const> arguments)
 {
     Options options;
     std::vector<std::string> files;
+    bool hasHdmiChannels = false;
     for (size_t i = 0; i < arguments.size(); ++i) {
         const std::string argument = arguments[i];
         const auto value = [&]() -> std::string {
@@ -64,7 +90,8 @@ Options parseOptions(std::span<char* const> arguments)
             options.properties.emplace_back(platform::kDeviceProperty, device);
         } else if (argument == "--hdmi-channels") {
             options.properties.emplace_back(platform::kHdmiChannelsProperty,
-                                            std::to_string(toNumber(value())));
+                                            std::to_string(toHdmiChannels(value())));
+            hasHdmiChannels = true;
         } else if (argument == "--set") {
             const auto [key, number] = splitAssignment(value());
             options.parameters.emplace_back(key, toNumber(number));
@@ -76,6 +103,8 @@ Options parseOptions(std::span<char* const> arguments)
             files.push_back(argument);
         }
     }
+    if (hasHdmiChannels && deviceOf(options) != "hdmi")
+        throw std::invalid_argument("--hdmi-channels is for --device hdmi");
     if (files.size() != 2) throw std::invalid_argument("expected an input and an output file");
     options.input = files[0];
     options.output = files[1];

@@ -1,16 +1,9 @@
 #include "tools/host/wav_writer.h"
 
-#include <unistd.h>
-
-#include <cerrno>
 #include <stdexcept>
-#include <system_error>
-#include <utility>
 
 namespace host {
 namespace {
-
-namespace fs = std::filesystem;
 
 constexpr uint32_t kUnknownLength = UINT32_MAX;
 
@@ -41,24 +34,14 @@ std::string describe(AudioFormat format)
 
 }  // namespace
 
-WavWriter::WavWriter(const std::string& name) : mName(name)
+std::string layoutName(uint32_t channelCount)
 {
-    if (name == "-") {
-        mFile = stdout;
-    } else if (fs::exists(name) && !fs::is_regular_file(name)) {
-        mFile = std::fopen(name.c_str(), "wb");
-    } else {
-        mTarget = fs::weakly_canonical(name);
-        mTemporary = mTarget.string() + "." + std::to_string(getpid()) + ".part";
-        mFile = std::fopen(mTemporary.c_str(), "wbx");
+    switch (channelCount) {
+        case 2: return "stereo";
+        case 6: return "5.1";
+        case 8: return "5.1.2";
+        default: return std::to_string(channelCount) + " channels";
     }
-    check(mFile != nullptr);
-}
-
-WavWriter::~WavWriter()
-{
-    if (mFile != nullptr) std::fclose(mFile);
-    if (!mTemporary.empty()) std::remove(mTemporary.c_str());
 }
 
 void WavWriter::write(AudioFormat format, std::span<const int16_t> pcm)
@@ -72,7 +55,7 @@ void WavWriter::write(AudioFormat format, std::span<const int16_t> pcm)
                                  describe(format) + "; one WAV file cannot hold both");
     }
     mDataBytes += pcm.size_bytes();
-    if (!mTemporary.empty() && mDataBytes + riffOverhead(mFormat) >= kUnknownLength) {
+    if (mFile.isRewindable() && mDataBytes + riffOverhead(mFormat) >= kUnknownLength) {
         throw std::runtime_error(
             "the output exceeds the 4 GiB of a WAV file; write it to - instead");
     }
@@ -81,13 +64,11 @@ void WavWriter::write(AudioFormat format, std::span<const int16_t> pcm)
 
 void WavWriter::finish()
 {
-    if (!mTemporary.empty()) {
-        check(std::fseek(mFile, 0, SEEK_SET) == 0);
+    if (mFile.isRewindable()) {
+        mFile.rewind();
         writeHeader(static_cast<uint32_t>(mDataBytes));
     }
-    check(std::fclose(std::exchange(mFile, nullptr)) == 0);
-    if (!mTemporary.empty()) check(std::rename(mTemporary.c_str(), mTarget.c_str()) == 0);
-    mTemporary.clear();
+    mFile.commit();
 }
 
 double WavWriter::seconds() const
@@ -124,17 +105,6 @@ void WavWriter::writeHeader(uint32_t dataBytes)
     }
     put("data", 4);
     put32(dataBytes);
-}
-
-void WavWriter::put(const void* data, size_t size)
-{
-    check(std::fwrite(data, 1, size, mFile) == size);
-}
-
-void WavWriter::check(bool succeeded) const
-{
-    if (!succeeded)
-        throw std::system_error(errno, std::generic_category(), "cannot write " + mName);
 }
 
 }  // namespace host

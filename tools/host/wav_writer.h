@@ -2,22 +2,22 @@
 #pragma once
 
 #include <cstdint>
-#include <cstdio>
-#include <filesystem>
 #include <span>
 #include <string>
 
 #include "tools/host/client/codec.h"
+#include "tools/support/output_file.h"
 
 namespace host {
 
-// A regular file is written under a temporary name and takes its own only in `finish`, so that a
-// failed run leaves an existing file alone. On a pipe or "-" the header says "length unknown".
+// The component's layouts by their channel count: "stereo", "5.1" or "5.1.2".
+std::string layoutName(uint32_t channelCount);
+
+// The file is there only after `finish` (see tools::OutputFile). On a pipe or "-" the header says
+// "length unknown".
 class WavWriter {
 public:
-    explicit WavWriter(const std::string& name);
-    WavWriter(const WavWriter&) = delete;
-    ~WavWriter();
+    explicit WavWriter(const std::string& name) : mFile(name) {}
 
     // The first call fixes the format.
     void write(AudioFormat format, std::span<const int16_t> pcm);
@@ -28,13 +28,9 @@ public:
 
 private:
     void writeHeader(uint32_t dataBytes);
-    void put(const void* data, size_t size);
-    void check(bool succeeded) const;
+    void put(const void* data, size_t size) { mFile.write(data, size); }
 
-    std::string mName;
-    std::filesystem::path mTarget;
-    std::filesystem::path mTemporary;  // empty when writing straight to the target
-    std::FILE* mFile = nullptr;
+    tools::OutputFile mFile;
     AudioFormat mFormat;
     uint64_t mDataBytes = 0;
 };
