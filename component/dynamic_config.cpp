@@ -74,8 +74,11 @@ void ZepDynamicConfig::storeOutputLevel(NuvParamCache& cache)
 
 // A gain that is set replaces the tuning's amount and ducking, 0 to 9 over their whole range of 0
 // to 16. The enhancer stays on at 0, where it adds nothing, because switching it makes the upmixer
-// leave the centre to it and so moves the rest. Without a set gain the tuning's amount stays, and
-// the current gain is the step nearest to it, so that it reads on the same scale of 0 to 9.
+// leave the centre to it and so moves the rest. It follows the content analysis's speech
+// confidence: its own detector takes a bed of music or noise for speech and lifts it with the
+// dialogue, and its boost would enter the leveler's measure, which takes it back when an output
+// level is set. Without a set gain the tuning's amount stays, and the gain in force is the step
+// nearest to it, on the same scale of 0 to 9.
 void ZepDynamicConfig::settleDialogueGain(NuvParamCache& cache)
 {
     if (const int gain = getDeGain(); gain != kDeGainUnset) {
@@ -84,6 +87,7 @@ void ZepDynamicConfig::settleDialogueGain(NuvParamCache& cache)
         store(cache, "deon", 1);
         store(cache, "dea", amount);
         store(cache, "ded", amount);
+        store(cache, "mdee", 1);
     } else {
         const int tuned = firstValue(cache, "deon") != 0 ? firstValue(cache, "dea") : 0;
         const int amount = std::clamp(tuned, 0, kDialogueSteps);
