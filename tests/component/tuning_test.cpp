@@ -16,6 +16,14 @@ using namespace test;
 
 constexpr double kRate = 48000;
 
+// The sanitizers slow the chain down many times, so there a few cases run every path, and the
+// release build measures them all.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
+
 size_t seconds(double length)
 {
     return static_cast<size_t>(length * kRate);
@@ -71,17 +79,16 @@ struct DialogueCase {
 TEST_F(ComponentTuning, EveryStepOfTheDialogueGainRaisesDialogue)
 {
     const size_t kLength = seconds(8);
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-    const DialogueCase cases[] = {{"speaker", 5, Bed::music, 5}, {"speaker", 2, Bed::noise, 8}};
-#else
-    const DialogueCase cases[] = {
-        {"speaker", 5, Bed::noise, 8},      {"speaker", 5, Bed::music, 5},
-        {"speaker", 5, Bed::music, 12},     {"speaker", 5, Bed::music, 20},
-        {"speaker", 5, Bed::music, 5, -17}, {"speaker", 2, Bed::noise, 8},
-        {"headphone", 5, Bed::noise, 8},    {"headphone", 5, Bed::music, 5},
-        {"headphone", 2, Bed::noise, 8},
-    };
-#endif
+    const std::vector<DialogueCase> cases =
+        kSanitized ? std::vector<DialogueCase>{{"speaker", 5, Bed::music, 5},
+                                               {"speaker", 2, Bed::noise, 8}}
+                   : std::vector<DialogueCase>{
+                         {"speaker", 5, Bed::noise, 8},      {"speaker", 5, Bed::music, 5},
+                         {"speaker", 5, Bed::music, 12},     {"speaker", 5, Bed::music, 20},
+                         {"speaker", 5, Bed::music, 5, -17}, {"speaker", 2, Bed::noise, 8},
+                         {"headphone", 5, Bed::noise, 8},    {"headphone", 5, Bed::music, 5},
+                         {"headphone", 2, Bed::noise, 8},
+                     };
     for (const DialogueCase& row : cases) {
         device.set(row.endpoint);
         const Piece upright = dialogue_over(row.bed, row.below, row.channels, kLength, 1);
@@ -164,15 +171,13 @@ TEST_F(ComponentTuning, TheOutputLevelIsTheLoudnessThatComesOut)
     // Where the leveler's measure of loudness and BS.1770 disagree most: speech against music whose
     // channels are independent, and quiet programmes that it does not lift all the way.
     constexpr double kTolerance = 4.5;
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-    // The release build measures every programme; this one a few, enough to run every path.
-    const std::vector<Mastered> programmes = {{film(5, kLength, 1), {-31}},
-                                              {speech(2, kLength, 2), {-14}}};
-    const char* const endpoints[] = {"speaker"};
-#else
-    const std::vector<Mastered> programmes = wide_set(kLength);
-    const char* const endpoints[] = {"speaker", "headphone"};
-#endif
+    const std::vector<Mastered> programmes =
+        kSanitized
+            ? std::vector<Mastered>{{film(5, kLength, 1), {-31}}, {speech(2, kLength, 2), {-14}}}
+            : wide_set(kLength);
+    const std::vector<const char*> endpoints =
+        kSanitized ? std::vector<const char*>{"speaker"}
+                   : std::vector<const char*>{"speaker", "headphone"};
     for (const char* endpoint : endpoints) {
         device.set(endpoint);
         for (const auto& [programme, masterings] : programmes) {
