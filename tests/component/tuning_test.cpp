@@ -106,17 +106,18 @@ TEST_F(ComponentTuning, EveryStepOfTheDialogueGainRaisesDialogue)
             };
             double first = 0;
             double previous = 0;
+            double now = 0;
             for (int step = 0; step <= 9; ++step) {
                 Settings settings{{kProfileIndex, profile}, {kDialogueGain, step}};
                 if (row.output_level != 0) settings.emplace_back(kOutputLevel, row.output_level);
-                const double now = prominence(played(upright_frames, settings, kLength / 2),
-                                              played(flipped_frames, settings, kLength / 2));
+                now = prominence(played(upright_frames, settings, kLength / 2),
+                                 played(flipped_frames, settings, kLength / 2));
                 if (step == 0) first = previous = now;
                 EXPECT_GE(now, previous - 0.05) << trace(step);
                 EXPECT_GE(now, first + 0.1 * step) << trace(step);
                 previous = std::max(previous, now);
             }
-            EXPECT_GT(previous, first + 3) << trace(9);
+            EXPECT_GT(now, first + 3) << trace(9);
         }
     }
 }
