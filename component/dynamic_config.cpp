@@ -1,5 +1,7 @@
 #include "component/dynamic_config.h"
 
+#include <algorithm>
+
 #include "platform/log_level.h"
 
 namespace korva {
@@ -72,8 +74,11 @@ void ZepDynamicConfig::storeOutputLevel(NuvParamCache& cache)
 
 // A gain that is set replaces the tuning's amount and ducking, 0 to 9 over their whole range of 0
 // to 16. The enhancer stays on at 0, where it adds nothing, because switching it makes the upmixer
-// leave the centre to it and so moves the rest; otherwise the tuning's amount becomes the current
-// gain.
+// leave the centre to it and so moves the rest. It follows the content analysis's speech
+// confidence: its own detector takes a bed of music or noise for speech and lifts it with the
+// dialogue, and its boost would enter the leveler's measure, which takes it back when an output
+// level is set. Without a set gain the tuning's amount stays, and the gain in force is the step
+// nearest to it, on the same scale of 0 to 9.
 void ZepDynamicConfig::settleDialogueGain(NuvParamCache& cache)
 {
     if (const int gain = getDeGain(); gain != kDeGainUnset) {
@@ -82,10 +87,13 @@ void ZepDynamicConfig::settleDialogueGain(NuvParamCache& cache)
         store(cache, "deon", 1);
         store(cache, "dea", amount);
         store(cache, "ded", amount);
+        store(cache, "mdee", 1);
     } else {
         const int tuned = firstValue(cache, "deon") != 0 ? firstValue(cache, "dea") : 0;
-        ZEP_LOGD("get dea(%d) that is from table", tuned);
-        setDeGain(tuned, false);
+        const int amount = std::clamp(tuned, 0, kDialogueSteps);
+        const int inForce = (amount * kMaxDialogueGain + kDialogueSteps / 2) / kDialogueSteps;
+        ZEP_LOGD("get dea(%d) that is from table, dialogue gain %d", tuned, inForce);
+        setDeGain(inForce, false);
     }
 }
 

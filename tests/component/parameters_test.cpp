@@ -60,8 +60,8 @@ TEST_F(ComponentParameters, VendorParametersReachThePostProcessorAtStartAndWhile
                           {kProfileIndex, 2, "setParam(dom = #35[0,"},
                           {kProfileIndex, 4, "doesn't support"},
                           {kActiveDevice, 8, "0x8"},
-                          // The default profile's leveler aims 31/16 dB low.
-                          {kOutputLevel, -23, "setParam(qvlo = #1[-399])"},
+                          // The default profile's leveler aims 63/16 dB low.
+                          {kOutputLevel, -23, "setParam(qvlo = #1[-431])"},
                           {kDialogueGain, 7, "setParam(dea = #1[12])"}}) {
         SCOPED_TRACE(c.key);
         {
@@ -134,11 +134,14 @@ TEST_F(ComponentParameters, DialogueGainFollowsTheTuningUntilItIsSet)
     const auto tune = [&](const char* code, int number) {
         config.setNuvParam(korva::kProfileDynamic, korva::nuvParamCode(code), &number, 1);
     };
-    tune("dea", 7);
-    for (const int enabled : {0, 1}) {
-        tune("deon", enabled);
-        EXPECT_EQ(value(config.getNuvParams(), "dea"), 7);
-        EXPECT_EQ(config.getDeGain(), 7 * enabled);
+    // The gain in force reads on the scale of 0 to 9: the step nearest the tuning's amount.
+    for (const auto& [amount, gain] : {std::pair{7, 4}, {4, 2}, {10, 6}, {16, 9}}) {
+        tune("dea", amount);
+        for (const int enabled : {0, 1}) {
+            tune("deon", enabled);
+            EXPECT_EQ(value(config.getNuvParams(), "dea"), amount);
+            EXPECT_EQ(config.getDeGain(), gain * enabled) << amount;
+        }
     }
     // A set gain spans the amount and the ducking, and keeps the enhancer on even at 0.
     for (const auto& [gain, amount] : {std::pair{0, 0}, {1, 2}, {5, 9}, {9, 16}}) {

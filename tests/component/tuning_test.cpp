@@ -6,10 +6,9 @@
 #include <cmath>
 
 #include "tests/component/component_rig.h"
+#include "tests/component/programmes.h"
 #include "tests/support/loudness/loudness.h"
 #include "tests/support/measure.h"
-#include "tests/support/stream/stock_streams.h"
-#include "tests/support/synthetic_content.h"
 
 namespace {
 
@@ -17,74 +16,17 @@ using namespace test;
 
 constexpr double kRate = 48000;
 
+// The sanitizers slow the chain down many times, so there a few cases run every path, and the
+// release build measures them all.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
+
 size_t seconds(double length)
 {
     return static_cast<size_t>(length * kRate);
-}
-
-// Coded order: L, R for stereo; L, C, R, Ls, Rs for 5.1.
-struct Programme {
-    Channels coded;
-
-    int acmod() const { return coded.size() == 2 ? 2 : 7; }
-    // In the order of the loudness meter.
-    Channels played() const
-    {
-        if (coded.size() == 2) return coded;
-        return {coded[0], coded[2], coded[1], Signal(coded[0].size()), coded[3], coded[4]};
-    }
-    // Coded at `lufs`.
-    Frames at(double lufs) const
-    {
-        Channels pcm = coded;
-        const double gain = from_db(lufs - integrated_loudness(played()));
-        for (Signal& channel : pcm) channel = scaled(channel, gain);
-        return StreamWriter({.acmod = acmod(), .kbps = 448}).write_all(pcm);
-    }
-};
-
-// Diffuse noise, `decibels` below the speech in each channel.
-Channels ambience(const Signal& speech, double decibels)
-{
-    Channels channels;
-    for (uint64_t seed = 10; seed < 14; ++seed) {
-        const Signal diffuse = low_passed(noise(speech.size(), 1, seed));
-        channels.push_back(scaled(diffuse, from_db(decibels) * rms(speech) / rms(diffuse)));
-    }
-    return channels;
-}
-
-// Speech in the centre, noise 10 dB below it in the other channels.
-Programme film(size_t length)
-{
-    const Signal speech = syllables(length, kRate);
-    const Channels noise = ambience(speech, -10);
-    return {{noise[0], speech, noise[1], noise[2], noise[3]}};
-}
-
-// Speech in the middle, noise 12 dB below it on each side.
-Programme conversation(size_t length)
-{
-    const Signal speech = syllables(length, kRate);
-    const Channels noise = ambience(speech, -12);
-    return {{mixed(speech, noise[0]), mixed(speech, noise[1])}};
-}
-
-// Speech alone in the centre of 5.1 or in the middle of stereo, noise 8 dB below it in each other
-// channel, that `sign` -1 turns upside down. The noise of stereo is all side, so that both signs
-// look the same to every level meter inside.
-Programme dialogue(int channels, size_t length, double sign)
-{
-    const Signal speech = syllables(length, kRate);
-    Channels noise = ambience(speech, -8);
-    for (Signal& channel : noise) channel = scaled(channel, sign);
-    if (channels == 2) return {{mixed(speech, noise[0]), mixed(speech, scaled(noise[0], -1))}};
-    return {{noise[0], speech, noise[1], noise[2], noise[3]}};
-}
-
-Programme music(int channels, size_t length)
-{
-    return {programme_channels(channels, length)};
 }
 
 class ComponentTuning : public ComponentTest {
@@ -123,27 +65,59 @@ double prominence(const Channels& upright, const Channels& flipped)
     return 10 * std::log10(speech / rest);
 }
 
+struct DialogueCase {
+    const char* endpoint;
+    int channels;
+    Bed bed;
+    double below;  // LU
+    int output_level = 0;
+};
+
+// Stereo whose bed shares the middle with the dialogue is left out: there the enhancer works on
+// the middle and the side alone, so whatever of the bed lies in the middle rises with the
+// dialogue, and only the side can be ducked.
 TEST_F(ComponentTuning, EveryStepOfTheDialogueGainRaisesDialogue)
 {
-    const size_t kLength = seconds(6);
-    for (const int channels : {6, 2}) {
-        const Frames upright = dialogue(channels == 6 ? 5 : 2, kLength, 1).at(-24);
-        const Frames flipped = dialogue(channels == 6 ? 5 : 2, kLength, -1).at(-24);
+    const size_t kLength = seconds(8);
+    const std::vector<DialogueCase> cases =
+        kSanitized ? std::vector<DialogueCase>{{"speaker", 5, Bed::music, 5},
+                                               {"speaker", 2, Bed::noise, 8}}
+                   : std::vector<DialogueCase>{
+                         {"speaker", 5, Bed::noise, 8},      {"speaker", 5, Bed::music, 5},
+                         {"speaker", 5, Bed::music, 12},     {"speaker", 5, Bed::music, 20},
+                         {"speaker", 5, Bed::music, 5, -17}, {"speaker", 2, Bed::noise, 8},
+                         {"headphone", 5, Bed::noise, 8},    {"headphone", 5, Bed::music, 5},
+                         {"headphone", 2, Bed::noise, 8},
+                     };
+    for (const DialogueCase& row : cases) {
+        device.set(row.endpoint);
+        const Piece upright = dialogue_over(row.bed, row.below, row.channels, kLength, 1);
+        const Piece flipped = dialogue_over(row.bed, row.below, row.channels, kLength, -1);
+        // Both at the same gain, so that they differ in nothing but the sign of the rest.
+        const double gain = -24 - upright.loudness();
+        const Frames upright_frames = upright.gained(gain);
+        const Frames flipped_frames = flipped.gained(gain);
         for (unsigned profile = 0; profile < korva::kProfileCount; ++profile) {
+            const auto trace = [&](int step) {
+                return testing::Message()
+                       << upright.name << " " << row.below << " LU below, " << row.channels
+                       << " channels, " << row.endpoint << ", level " << row.output_level
+                       << ", profile " << profile << ", gain " << step;
+            };
             double first = 0;
             double previous = 0;
-            for (int gain = 0; gain <= 9; ++gain) {
-                const Settings settings{{kProfileIndex, profile}, {kDialogueGain, gain}};
-                const double now = prominence(played(upright, settings, kLength / 2),
-                                              played(flipped, settings, kLength / 2));
-                if (gain == 0) first = previous = now;
-                EXPECT_GE(now, previous - 0.05)
-                    << channels << " channels, profile " << profile << ", gain " << gain;
-                EXPECT_GE(now, first + 0.1 * gain)
-                    << channels << " channels, profile " << profile << ", gain " << gain;
+            double now = 0;
+            for (int step = 0; step <= 9; ++step) {
+                Settings settings{{kProfileIndex, profile}, {kDialogueGain, step}};
+                if (row.output_level != 0) settings.emplace_back(kOutputLevel, row.output_level);
+                now = prominence(played(upright_frames, settings, kLength / 2),
+                                 played(flipped_frames, settings, kLength / 2));
+                if (step == 0) first = previous = now;
+                EXPECT_GE(now, previous - 0.05) << trace(step);
+                EXPECT_GE(now, first + 0.1 * step) << trace(step);
                 previous = std::max(previous, now);
             }
-            EXPECT_GT(previous, first + 1.5) << channels << " channels, profile " << profile;
+            EXPECT_GT(now, first + 3) << trace(9);
         }
     }
 }
@@ -160,47 +134,78 @@ Channels excerpt(const Playback& playback, size_t from, size_t to)
     return channels;
 }
 
+struct Mastered {
+    Piece programme;
+    std::vector<double> lufs;
+};
+
+// Speech, music of both kinds and film, in stereo and 5.1. The tuning was made on the pieces of
+// seed 1, at the ends of the range of mastering; those of seed 2 check it on pieces it has not
+// heard, mastered in between.
+std::vector<Mastered> wide_set(size_t length)
+{
+    std::vector<Mastered> set;
+    for (const uint64_t seed : {1, 2}) {
+        for (const int channels : {2, 5}) {
+            for (const auto make : {speech, shared_music, independent_music, film}) {
+                Piece programme = make(channels, length, seed);
+                programme.name += channels == 2 ? " in stereo" : " in 5.1";
+                if (seed == 1) {
+                    set.push_back({std::move(programme), {-31, -14}});
+                } else {
+                    programme.name += " (not tuned on)";
+                    set.push_back({std::move(programme), {-23}});
+                }
+            }
+        }
+    }
+    return set;
+}
+
 TEST_F(ComponentTuning, TheOutputLevelIsTheLoudnessThatComesOut)
 {
     // The leveler takes about 10 s to settle on a programme, and then less than 2 s to follow a new
     // output level, which moves only its make-up gain.
     const size_t kSettled = seconds(10);
     const size_t kSwitch = seconds(20);
-    const size_t kLength = seconds(28);
-    const struct {
-        const char* name;
-        Programme programme;
-    } programmes[] = {{"conversation", conversation(kLength)},
-                      {"music", music(2, kLength)},
-                      {"film", film(kLength)},
-                      {"surround music", music(5, kLength)}};
-    // The music profile keeps more of the programme's dynamics.
-    constexpr double kTolerance[korva::kProfileCount] = {3, 3, 5, 3};
-    for (const auto& [name, programme] : programmes) {
-        for (const double mastered : {-31, -14}) {
-            const Frames input = programme.at(mastered);
-            const char* const label = name;  // clang 14 lets no lambda capture a structured binding
-            const std::span<const Frame> frames(input);
-            const size_t first_part = kSwitch / kSliceLength;
-            for (unsigned profile = 0; profile < korva::kProfileCount; ++profile) {
-                host::Codec codec = started({{kProfileIndex, profile}, {kOutputLevel, -23}});
-                Playback playback = play(codec, frames.first(first_part));
-                ASSERT_TRUE(codec.set(kOutputLevel, -11));
-                const Playback rest = play(codec, frames.subspan(first_part));
-                playback.pcm.insert(playback.pcm.end(), rest.pcm.begin(), rest.pcm.end());
-                const size_t end = playback.pcm.size() / playback.format.channelCount;
+    const size_t kLength = seconds(30);
+    // Where the leveler's measure of loudness and BS.1770 disagree most: speech against music whose
+    // channels are independent, and quiet programmes that it does not lift all the way.
+    constexpr double kTolerance = 4.5;
+    const std::vector<Mastered> programmes =
+        kSanitized
+            ? std::vector<Mastered>{{film(5, kLength, 1), {-31}}, {speech(2, kLength, 2), {-14}}}
+            : wide_set(kLength);
+    const std::vector<const char*> endpoints =
+        kSanitized ? std::vector<const char*>{"speaker"}
+                   : std::vector<const char*>{"speaker", "headphone"};
+    for (const char* endpoint : endpoints) {
+        device.set(endpoint);
+        for (const auto& [programme, masterings] : programmes) {
+            for (const double mastered : masterings) {
+                const Frames input = programme.at(mastered);
+                const std::span<const Frame> frames(input);
+                const size_t first_part = kSwitch / kSliceLength;
+                for (unsigned profile = 0; profile < korva::kProfileCount; ++profile) {
+                    host::Codec codec = started({{kProfileIndex, profile}, {kOutputLevel, -23}});
+                    Playback playback = play(codec, frames.first(first_part));
+                    ASSERT_TRUE(codec.set(kOutputLevel, -11));
+                    const Playback rest = play(codec, frames.subspan(first_part));
+                    playback.pcm.insert(playback.pcm.end(), rest.pcm.begin(), rest.pcm.end());
+                    const size_t end = playback.pcm.size() / playback.format.channelCount;
 
-                const auto trace = [&](int level) {
-                    return testing::Message()
-                           << label << " mastered at " << mastered << " LUFS, profile " << profile
-                           << ", level " << level;
-                };
-                EXPECT_NEAR(integrated_loudness(excerpt(playback, kSettled, kSwitch)), -23,
-                            kTolerance[profile])
-                    << trace(-23);
-                EXPECT_NEAR(integrated_loudness(excerpt(playback, kSwitch + seconds(2), end)), -11,
-                            kTolerance[profile])
-                    << trace(-11);
+                    const auto trace = [&](int level) {
+                        return testing::Message()
+                               << programme.name << " mastered at " << mastered << " LUFS, "
+                               << endpoint << ", profile " << profile << ", level " << level;
+                    };
+                    EXPECT_NEAR(integrated_loudness(excerpt(playback, kSettled, kSwitch)), -23,
+                                kTolerance)
+                        << trace(-23);
+                    EXPECT_NEAR(integrated_loudness(excerpt(playback, kSwitch + seconds(2), end)),
+                                -11, kTolerance)
+                        << trace(-11);
+                }
             }
         }
     }

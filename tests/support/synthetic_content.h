@@ -63,10 +63,10 @@ inline Signal syllable(double rate, Random& random)
     return scaled(signal, random.uniform(0.03, 0.15));
 }
 
-// Syllables, some of them followed by a hiss or a pause.
-inline Signal syllables(size_t length, double rate)
+// Syllables, some of them followed by a hiss or a pause. Another seed is another line.
+inline Signal line_of_speech(size_t length, double rate, uint64_t seed)
 {
-    Random random(3);
+    Random random(seed);
     Signal signal;
     const auto append = [&](const Signal& part) {
         signal.insert(signal.end(), part.begin(), part.end());
@@ -79,6 +79,11 @@ inline Signal syllables(size_t length, double rate)
     }
     signal.resize(length);
     return signal;
+}
+
+inline Signal syllables(size_t length, double rate)
+{
+    return line_of_speech(length, rate, 3);
 }
 
 inline Signal steady_noise(size_t length, double)

@@ -96,18 +96,20 @@ const Layer kLevelling = {
 };
 
 // Over kLevelling. "qvla" is 0 to 10; without "qvlc" nothing ends up quieter than it was decoded.
-// Only the highest amounts bring programmes mastered anywhere from -31 to -14 LUFS near the output
-// level. The component adds "qvlo" to the output level to make the leveler's target: it is where
-// the leveler's measure of loudness and ITU-R BS.1770 part, measured on speech, music and film, in
-// stereo and 5.1, through the loudspeakers. In the dynamic profile the virtualizer's and the
-// surround boost's following of the content would move the loudness with it.
+// Every profile levels fully, since a lower amount leaves loud programmes louder and quiet ones
+// quieter than the level. The component adds "qvlo" to the output level to make the leveler's
+// target: it is where the leveler's measure of loudness and ITU-R BS.1770 part, measured on
+// speech, music and film of many kinds, in stereo and 5.1, through loudspeakers and headphones. In
+// the dynamic profile the virtualizer's and the surround boost's following of the content would
+// move the loudness with it, and the dialogue enhancer follows its own detector so that the leveler
+// counts its boost: steered by the content analysis, the boost would come on top of the level.
 const Layer kProfileLevelling[kProfileCount] = {
-    {{"qvla", {10}}, {"qvlc", {1}}, {"ieon", {1}}, {"iea", {4}}, {"mave", {0}}, {"dsb", {0}},
-     {"qvlo", {-31}}},                                                           // Dynamic
-    {{"qvla", {10}}, {"qvlc", {1}}, {"qvlo", {-29}}},                            // Movie
-    {{"qvla", {8}}, {"qvlc", {1}}, {"ieon", {1}}, {"iea", {2}}, {"qvlo", {0}}},  // Music
+    {{"qvla", {10}}, {"qvlc", {1}}, {"ieon", {1}}, {"iea", {4}}, {"mave", {0}}, {"mdee", {0}},
+     {"dsb", {0}}, {"qvlo", {-63}}},                                              // Dynamic
+    {{"qvla", {10}}, {"qvlc", {1}}, {"qvlo", {-67}}},                             // Movie
+    {{"qvla", {10}}, {"qvlc", {1}}, {"ieon", {1}}, {"iea", {2}}, {"qvlo", {-41}}},  // Music
     // The higher in target keeps the gain up to -11 LUFS within the leveler's 20 dB.
-    {{"qvla", {10}}, {"qvlc", {1}}, {"qvli", {-464}}, {"qvlo", {24}}},  // Voice
+    {{"qvla", {10}}, {"qvlc", {1}}, {"qvli", {-464}}, {"qvlo", {-1}}},  // Voice
 };
 // clang-format on
 
