@@ -199,11 +199,11 @@ bool has_format_of_its_place(const tsid_ctx& tsid, const omc_frame_desc& frame)
 // junk is dropped.
 void register_damaged_frame(tsid_ctx& tsid, omc_frame_desc& frame, bool swapped, int inner_frame)
 {
-    if (!place_damaged_frame(tsid, frame)) return;
     // A sync word within the header: junk that ran into the next frame.
-    const bool is_junk =
-        inner_frame > 0 && (inner_frame < kHeaderBytes || !has_format_of_its_place(tsid, frame));
-    if (is_junk) return;
+    if (inner_frame > 0 && inner_frame < kHeaderBytes) return;
+    if (hold_damaged_frame(tsid, frame)) return;
+    if (!place_damaged_frame(tsid, frame)) return;
+    if (inner_frame > 0 && !has_format_of_its_place(tsid, frame)) return;
     frame.state = kCrc1Failed;
     zep_omc_int_tsid_registerframe(tsid, frame, swapped);
 }
@@ -238,7 +238,7 @@ Checked check_and_register(tsid_ctx& tsid, omc_frame_desc& frame)
         return {ZEPI_OMC_OK, inner_frame};
     }
     if (result != kFmiOk && result != kFmiWarning) return {ZEPI_OMC_OK, outer_tail};
-    zep_omc_int_tsid_registerframe(tsid, frame, swapped);
+    register_sound_frame(tsid, frame, swapped);
     // An AC-3 frame cut short behind its first section plays that, and the next frame may begin
     // inside what it claimed.
     const int inner_frame =
@@ -302,7 +302,9 @@ int32_t collect_frames(tsid_ctx& tsid, tsid_ctx& main_input, ByteSpan& bytes)
     int32_t last_frame = ZEPI_OMC_OK;
     bool has_warned = false;
     const size_t given = bytes.size();
-    while (!bytes.empty() && tsid.state == SliceState::collecting) {
+    while (tsid.state == SliceState::collecting) {
+        if (register_vouched_frame(tsid)) continue;
+        if (bytes.empty()) break;
         if (tsid.partial == nullptr && !start_partial_frame(tsid, main_input))
             return ZEPI_OMC_ERR_UNAVAILABLE;
         if (!check_inner_header(tsid, bytes)) break;
