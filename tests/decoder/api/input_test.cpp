@@ -209,11 +209,13 @@ TEST(Recovery, ADamagedFrameIsConcealedInTheFormatOfTheLastGoodOne)
 TEST(Recovery, AnInvalidSliceIsDroppedAndTheNextOnesPlay)
 {
     const Frames core = tone_frames(kStream5_1, 7);
-    const Frames rear = tone_frames(dependent_stream(0x1A00, 6), 7, 6);
-    Frames repeated = rear;
-    repeated[2].bytes = joined({rear[2], rear[2]});
+    StreamConfig rear = dependent_stream(0x1A00, 6);
+    Frames disordered = tone_frames(rear, 7, 6);
+    // Dependent substream 1 before 0 breaks the order of substreams.
+    rear.substreamid = 1;
+    disordered[2].bytes = joined({tone_frames(rear, 1)[0], disordered[2]});
     Decoder decoder(with_outputs({8}));
-    decoder.play_to_end(interleaved({core, repeated}));
+    decoder.play_to_end(interleaved({core, disordered}));
     EXPECT_EQ(decoder.input_results, Results{ZEPI_OMC_ERR_INVALID_SLICE});
     ASSERT_EQ(decoder.slices.size(), 7u);
     EXPECT_EQ(decoder.slices[2].status[0], ZEPI_OMC_ERR_INVALID_SLICE);
