@@ -204,6 +204,10 @@ void register_damaged_frame(tsid_ctx& tsid, omc_frame_desc& frame, bool swapped,
     if (hold_damaged_frame(tsid, frame)) return;
     if (!place_damaged_frame(tsid, frame)) return;
     if (inner_frame > 0 && !has_format_of_its_place(tsid, frame)) return;
+    if (hides_layout(tsid, frame)) {
+        zep_omc_int_tsid_invalidate(tsid);
+        return;
+    }
     frame.state = kCrc1Failed;
     zep_omc_int_tsid_registerframe(tsid, frame, swapped);
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <span>
 
 #include "decoder/api/input/time_slice.h"
 
@@ -26,10 +27,30 @@ bool has_format_of(const StreamStart::Header& held, const StreamStart::Header& s
            });
 }
 
+// The lost frames would play without their dependent substreams where one of those was held
+// behind them, so that their layout is unknown; then none of them plays.
 int count_vouched(const StreamStart& start, const StreamStart::Header& sound)
 {
-    return static_cast<int>(std::count_if(start.headers.begin(), start.headers.begin() + start.held,
-                                          [&](const auto& held) { return has_format_of(held, sound); }));
+    int count = 0;
+    for (const StreamStart::Header& held : std::span(start.headers).first(start.held)) {
+        if (count > 0 && held[kFormatStrmtyp] == kDependentStream) return 0;
+        count += has_format_of(held, sound);
+    }
+    return count;
+}
+
+// Dependent frames that came before the first independent frame belong to an earlier period.
+void drop_dependent_frames(tsid_ctx& tsid)
+{
+    for (omc_frame_desc& slot : std::span(tsid.grid[0]).subspan(kFirstDependentSlot)) {
+        if (zep_omc_int_frmd_ispresent(slot)) zep_omc_int_frmd_release(slot, *tsid.pools);
+    }
+}
+
+void note_sound_dependent(StreamStart& start, const tsid_ctx& tsid, const omc_frame_desc& frame)
+{
+    if (frame.header[kFormatStrmtyp] != kDependentStream || tsid.cur_program != 0) return;
+    start.sound_dependents |= static_cast<uint8_t>(1 << frame.header[kFormatSubstreamid]);
 }
 
 // A lost frame in the sound frame's format: its header and its decoded header, with the check of
@@ -44,6 +65,7 @@ void register_lost_frame(tsid_ctx& tsid, const StreamStart& start)
     lost.reader->status = kCrc1Failed;
     zep_omc_int_frmd_savemdat(lost, start.sound);
     lost.state = kCrc1Failed;
+    lost.has_vouched_header = true;
     lost.buffer = start.sound.buffer;
     zep_omc_int_mem_retain(pools.buffers, lost.buffer);
     zep_omc_int_tsid_registerframe(tsid, lost, start.sound_swapped);
@@ -68,6 +90,7 @@ void register_sound_frame(tsid_ctx& tsid, const omc_frame_desc& frame, bool swap
 {
     StreamStart& start = tsid.start;
     if (start.is_vouched || !begins_slice(frame.header)) {
+        if (start.is_vouched) note_sound_dependent(start, tsid, frame);
         zep_omc_int_tsid_registerframe(tsid, frame, swapped);
         return;
     }
@@ -75,6 +98,7 @@ void register_sound_frame(tsid_ctx& tsid, const omc_frame_desc& frame, bool swap
     start.to_replay = count_vouched(start, frame.header);
     start.held = 0;
     if (start.to_replay == 0) {
+        drop_dependent_frames(tsid);
         zep_omc_int_tsid_registerframe(tsid, frame, swapped);
         return;
     }
@@ -82,6 +106,12 @@ void register_sound_frame(tsid_ctx& tsid, const omc_frame_desc& frame, bool swap
     zep_omc_int_frmd_retain(start.sound, frame, *tsid.pools);
     start.sound_swapped = swapped;
     register_vouched_frame(tsid);
+}
+
+bool hides_layout(const tsid_ctx& tsid, const omc_frame_desc& frame)
+{
+    if (frame.header[kFormatStrmtyp] != kDependentStream || tsid.cur_program != 0) return false;
+    return (tsid.start.sound_dependents >> frame.header[kFormatSubstreamid] & 1) == 0;
 }
 
 bool register_vouched_frame(tsid_ctx& tsid)
@@ -103,6 +133,7 @@ void forget_stream_start(tsid_ctx& tsid)
     StreamStart& start = tsid.start;
     if (tsid.pools != nullptr) zep_omc_int_frmd_release(start.sound, *tsid.pools);
     start.is_vouched = false;
+    start.sound_dependents = 0;
     start.held = start.to_replay = 0;
 }
 

@@ -18,6 +18,9 @@ struct StreamStart {
     using Header = std::array<uint16_t, kFormatValueCount>;
 
     bool is_vouched = false;  // a sound frame has given the stream its format
+    // Of the dependent substreams of program 0, those that have had a sound frame since. Only such
+    // a frame tells which channels the program has.
+    uint8_t sound_dependents = 0;
     int held = 0;
     std::array<Header, kMostHeld> headers{};  // oldest first
     int to_replay = 0;                        // lost frames still to be registered before `sound`
@@ -31,6 +34,10 @@ bool hold_damaged_frame(tsid_ctx& tsid, const omc_frame_desc& frame);
 // Registers a sound frame. The first independent frame of program 0 vouches for the held frames
 // whose headers have its format; they are registered first, as lost frames in its format.
 void register_sound_frame(tsid_ctx& tsid, const omc_frame_desc& frame, bool swapped);
+
+// A damaged frame of the vouched stream that must not play: a dependent frame of program 0 before
+// its substream has had a sound frame, which leaves the layout of its slice unknown.
+bool hides_layout(const tsid_ctx& tsid, const omc_frame_desc& frame);
 
 // Registers the next of the frames that a sound frame vouched for, or that frame itself. False
 // when none is waiting.
