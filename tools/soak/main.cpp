@@ -23,6 +23,7 @@
 #include "tools/host/client/codec.h"
 #include "tools/soak/memory.h"
 #include "tools/soak/slice_log.h"
+#include "tools/soak/tune_in.h"
 
 namespace soak {
 namespace {
@@ -40,6 +41,8 @@ when a work failed, the output did not come back, or the heap grew.
   --segment-minutes M  how long one kind of stream plays before the next, 10 by default
   --source-seconds S   how much of each stream is written and then looped, 60 by default
   --show-db D          print every check that is more than D dB off, 1 by default
+  --tune-ins N         instead of all that, start N new components at random byte offsets of
+                       each stock stream, and check that each plays the stream's own format
   --help               this text
 )";
 
@@ -69,6 +72,7 @@ struct Options {
     double segmentMinutes = 10;
     double sourceSeconds = 60;
     double showDb = 1;
+    int tuneIns = 0;
     bool help = false;
 };
 
@@ -102,6 +106,8 @@ Options parseOptions(std::span<char* const> arguments)
             options.sourceSeconds = value();
         } else if (argument == "--show-db") {
             options.showDb = value();
+        } else if (argument == "--tune-ins") {
+            options.tuneIns = static_cast<int>(value());
         } else {
             throw std::invalid_argument("unknown option " + argument);
         }
@@ -609,6 +615,12 @@ Figures run(const Options& options)
     return figures;
 }
 
+bool tuneInQuietly(const Options& options)
+{
+    const LogCounter logCounter;
+    return tuneIn(options.tuneIns, options.seed);
+}
+
 void printTally(const char* label, const Tally& tally)
 {
     std::printf(
@@ -667,6 +679,7 @@ int main(int argc, char** argv)
             std::fputs(soak::kUsage, stdout);
             return 0;
         }
+        if (options.tuneIns > 0) return soak::tuneInQuietly(options) ? 0 : 1;
         return soak::summarise(soak::run(options)) ? 0 : 1;
     } catch (const std::invalid_argument& error) {
         std::fprintf(stderr, "zepdec-soak: %s; see --help\n", error.what());

@@ -101,8 +101,10 @@ bool is_sync_word(uint8_t first, uint8_t second)
 }
 
 // Whether a frame of this syntax and size has been in the grid, as a frame of the stream would.
+// Before a sound frame has shown what the stream is, any frame could be one of it.
 bool is_like_a_known_frame(const tsid_ctx& tsid, int bsid, int frame_words)
 {
+    if (!tsid.start.is_vouched) return true;
     return std::ranges::any_of(tsid.grid, [&](const ProgramRow& row) {
         return std::ranges::any_of(row, [&](const omc_frame_desc& slot) {
             return slot.header[kFormatBsid] == bsid &&
@@ -235,7 +237,12 @@ Checked check_and_register(tsid_ctx& tsid, omc_frame_desc& frame)
     const int result = zep_omc_int_zepi_fmi_getframeparam(*frame.reader, buffer.data(),
                                                           kParamFormat, frame.header, frame.state);
     if (frame.reader->status == kCrc1Failed) {
-        if (outer_tail > 0) return {ZEPI_OMC_OK, outer_tail};
+        // Junk may hold more false headers before the frame that it runs into.
+        if (outer_tail > 0) {
+            const int next_inner = find_inner_frame(tsid, arrived, outer_tail);
+            if (next_inner > 0) tsid.damaged_tail = outer_tail - next_inner;
+            return {ZEPI_OMC_OK, next_inner > 0 ? next_inner : outer_tail};
+        }
         const int inner_frame = find_inner_frame(tsid, arrived, buffer.fill);
         register_damaged_frame(tsid, frame, swapped, inner_frame);
         if (inner_frame > 0) tsid.damaged_tail = buffer.fill - inner_frame;

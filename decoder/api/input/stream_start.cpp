@@ -27,16 +27,12 @@ bool has_format_of(const StreamStart::Header& held, const StreamStart::Header& s
            });
 }
 
-// The lost frames would play without their dependent substreams where one of those was held
-// behind them, so that their layout is unknown; then none of them plays.
 int count_vouched(const StreamStart& start, const StreamStart::Header& sound)
 {
-    int count = 0;
-    for (const StreamStart::Header& held : std::span(start.headers).first(start.held)) {
-        if (count > 0 && held[kFormatStrmtyp] == kDependentStream) return 0;
-        count += has_format_of(held, sound);
-    }
-    return count;
+    if (start.has_lost_dependents) return 0;
+    return static_cast<int>(std::count_if(
+        start.headers.begin(), start.headers.begin() + start.held,
+        [&](const StreamStart::Header& held) { return has_format_of(held, sound); }));
 }
 
 // Dependent frames that came before the first independent frame belong to an earlier period.
@@ -82,6 +78,8 @@ bool hold_damaged_frame(tsid_ctx& tsid, const omc_frame_desc& frame)
         std::shift_left(start.headers.begin(), start.headers.end(), 1);
         --start.held;
     }
+    // The slice of the held frame before it would play without it.
+    start.has_lost_dependents |= start.held > 0 && frame.header[kFormatStrmtyp] == kDependentStream;
     start.headers[start.held++] = frame.header;
     return true;
 }
@@ -91,12 +89,16 @@ void register_sound_frame(tsid_ctx& tsid, const omc_frame_desc& frame, bool swap
     StreamStart& start = tsid.start;
     if (start.is_vouched || !begins_slice(frame.header)) {
         if (start.is_vouched) note_sound_dependent(start, tsid, frame);
+        // The first held frame's slice has this one; those of the later ones lose theirs.
+        const bool is_dependent = frame.header[kFormatStrmtyp] == kDependentStream;
+        start.has_lost_dependents |= !start.is_vouched && is_dependent && start.held > 1;
         zep_omc_int_tsid_registerframe(tsid, frame, swapped);
         return;
     }
     start.is_vouched = true;
     start.to_replay = count_vouched(start, frame.header);
     start.held = 0;
+    start.has_lost_dependents = false;
     if (start.to_replay == 0) {
         drop_dependent_frames(tsid);
         zep_omc_int_tsid_registerframe(tsid, frame, swapped);
@@ -133,6 +135,7 @@ void forget_stream_start(tsid_ctx& tsid)
     StreamStart& start = tsid.start;
     if (tsid.pools != nullptr) zep_omc_int_frmd_release(start.sound, *tsid.pools);
     start.is_vouched = false;
+    start.has_lost_dependents = false;
     start.sound_dependents = 0;
     start.held = start.to_replay = 0;
 }

@@ -21,6 +21,9 @@ struct StreamStart {
     // Of the dependent substreams of program 0, those that have had a sound frame since. Only such
     // a frame tells which channels the program has.
     uint8_t sound_dependents = 0;
+    // A dependent frame came where a held frame's slice would need it, so that none of them could
+    // show its layout.
+    bool has_lost_dependents = false;
     int held = 0;
     std::array<Header, kMostHeld> headers{};  // oldest first
     int to_replay = 0;                        // lost frames still to be registered before `sound`
