@@ -52,11 +52,26 @@ refused() {
 seq 20000 >text.txt
 refused "cannot open missing.eac3" missing.eac3 out.wav
 refused "no decodable audio" text.txt out.wav
-# Neither a WAV file nor random bytes hold a stream, whatever frames they seem to begin.
-random_bytes() { python3 -c 'import random, sys; random.seed(int(sys.argv[1])); sys.stdout.buffer.write(random.randbytes(int(sys.argv[2])))' "$@"; }
+# Neither random bytes nor a WAV file hold a stream, whatever frames they seem to begin: the one has
+# a sync word every 256 bytes, the other is a ramp through every sample value.
+random_bytes() {
+    python3 -c '
+import random, sys
+random.seed(int(sys.argv[1]))
+data = bytearray(random.randbytes(int(sys.argv[2])))
+data[::256] = b"\x0b" * len(data[::256])
+data[1::256] = b"\x77" * len(data[1::256])
+sys.stdout.buffer.write(data)' "$@"
+}
 random_bytes 1 300000 >random.bin
 refused "no decodable audio" random.bin out.wav
-refused "no decodable audio" stereo.wav out.wav
+python3 -c '
+import struct, sys, wave
+with wave.open(sys.argv[1], "wb") as file:
+    file.setnchannels(2), file.setsampwidth(2), file.setframerate(48000)
+    file.writeframes(b"".join(struct.pack("<hh", value, value) for value in range(-32768, 32768)))
+' ramp.wav
+refused "no decodable audio" ramp.wav out.wav
 refused "refuses korva.output-level=-5" --set korva.output-level=-5 surround.eac3 out.wav
 refused "no parameter volume" --set volume=11 surround.eac3 out.wav
 refused "is not supported" --device hdmi --hdmi-channels 4 surround.eac3 out.wav
