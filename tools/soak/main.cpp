@@ -32,8 +32,9 @@ constexpr const char* kUsage = R"(usage: zepdec-soak [options]
 
 Plays stock streams through two components, damages 1 % of the frames of one of them, and compares
 the two a second after each damage. Now and then both start afresh, as a new playback does, and the
-damaged one gets every second frame damaged from its first or second frame on; and now and then a
-few frames in a row are cut short. Prints a summary, by kind of damage and by stream; exits with 1
+damaged one gets every second frame damaged from its first or second frame on, or a bad start: a
+false header before it, a tune-in part-way through its first frame, or bits flipped in that frame's
+header and audio. And now and then a few frames in a row are cut short. Prints a summary, by kind of damage and by stream; exits with 1
 when a work failed, the output did not come back, or the heap grew.
 
   --minutes M          audio to play, 120 by default
@@ -206,10 +207,10 @@ struct Player {
     size_t fullScale = 0;
 };
 
-// The last two are runs of damaged frames, and each run has one check.
-enum class Damage { flippedBits, truncated, dropped, fromFirstFrame, cutShort };
-constexpr const char* kDamageNames[] = {"flipped bits", "truncated", "dropped",
-                                        "from the first frame", "cut short"};
+// The last three come in runs, and each run has one check.
+enum class Damage { flippedBits, truncated, dropped, fromFirstFrame, cutShort, badStart };
+constexpr const char* kDamageNames[] = {"flipped bits",         "truncated", "dropped",
+                                        "from the first frame", "cut short", "bad start"};
 constexpr size_t kDamageKinds = std::size(kDamageNames);
 
 // A run of damage in progress.
@@ -328,6 +329,27 @@ std::string changeBoth(Player& damaged, Player& twin, Settings& settings, test::
     }
 }
 
+// What no frame of the stream vouches for.
+test::Bytes badStart(test::Bytes bytes, test::Random& random)
+{
+    constexpr size_t kRateByte = 4;
+    switch (random.between(0, 2)) {
+        case 0: {
+            // E-AC-3 at a reduced sample rate, which the decoder refuses.
+            test::Bytes start{0x0B, 0x77, 0x00, 0xFF, 0xCF, 0x80, 0x00, 0x00};
+            start.insert(start.end(), bytes.begin(), bytes.end());
+            return start;
+        }
+        case 1:
+            bytes.erase(bytes.begin(),
+                        bytes.begin() + random.between(1, static_cast<int>(bytes.size()) - 1));
+            return bytes;
+        default:
+            bytes[kRateByte] ^= static_cast<uint8_t>(random.between(1, 3) << 6);
+            return test::with_flipped_bits(bytes, 3, random);
+    }
+}
+
 test::Bytes damaged(std::span<const uint8_t> frame, Damage damage, test::Random& random)
 {
     constexpr int kMostFlippedBits = 8;
@@ -344,6 +366,7 @@ test::Bytes damaged(std::span<const uint8_t> frame, Damage damage, test::Random&
             bytes.resize(static_cast<size_t>(random.between(size / 4, 3 * size / 4)));
             break;
         case Damage::dropped: bytes.clear(); break;
+        case Damage::badStart: return badStart(bytes, random);
     }
     return bytes;
 }
@@ -477,9 +500,11 @@ private:
             mRandom.between(0, static_cast<int>(mSources[mSourceIndex].frames) - 1));
         ++mFigures.freshStarts;
         mLastFlushUs = timestampUs;
-        mRun = Run{.damage = Damage::fromFirstFrame,
-                   .damagedLeft = mRandom.between(1, kMostDamagedFirstFrames),
-                   .skipped = mRandom.between(0, 1)};
+        mRun = mRandom.between(0, 1) == 0
+                   ? Run{.damage = Damage::badStart, .damagedLeft = 1}
+                   : Run{.damage = Damage::fromFirstFrame,
+                         .damagedLeft = mRandom.between(1, kMostDamagedFirstFrames),
+                         .skipped = mRandom.between(0, 1)};
     }
 
     void change(int64_t timestampUs)
