@@ -346,8 +346,10 @@ std::vector<Script> seeds()
     }
     for (const SeedStream& stream : {tools.front(), tools.back(), wide_streams().front()}) {
         for (const Bytes& start : damaged_starts(stream)) {
-            scripts.push_back({setup(ZEPI_OMC_MODE_DECODE, true), {kRawBytes, start},
-                               {kEndOfStream}, {kQueries}});
+            scripts.push_back({setup(ZEPI_OMC_MODE_DECODE, true),
+                               {kRawBytes, start},
+                               {kEndOfStream},
+                               {kQueries}});
         }
     }
     return scripts;

@@ -79,10 +79,11 @@ bool tuneIn(int starts, uint64_t seed)
                             outcome.firstOther.channelCount, outcome.firstOther.sampleRate);
             }
         }
-        std::printf("%.*s (%u channels at %u Hz): %d starts, %d failed works, %d with another "
-                    "format, %d without output\n",
-                    static_cast<int>(kind.size()), kind.data(), expected.channelCount,
-                    expected.sampleRate, starts, failedWorks, otherFormats, silent);
+        std::printf(
+            "%.*s (%u channels at %u Hz): %d starts, %d failed works, %d with another "
+            "format, %d without output\n",
+            static_cast<int>(kind.size()), kind.data(), expected.channelCount, expected.sampleRate,
+            starts, failedWorks, otherFormats, silent);
         isSound &= failedWorks == 0 && otherFormats == 0 && silent == 0;
     }
     return isSound;

@@ -18,8 +18,9 @@ bool begins_slice(const StreamStart::Header& header)
 // junk agrees with it in all of these by chance once in some 10^7 headers.
 bool has_format_of(const StreamStart::Header& held, const StreamStart::Header& sound)
 {
-    constexpr std::array kFormat{kFormatBsid,  kFormatSampleRate, kFormatStrmtyp, kFormatSubstreamid,
-                                 kFormatNumblks, kFormatAcmod,    kFormatLfeon};
+    constexpr std::array kFormat{kFormatBsid,        kFormatSampleRate, kFormatStrmtyp,
+                                 kFormatSubstreamid, kFormatNumblks,    kFormatAcmod,
+                                 kFormatLfeon};
     // An AC-3 frame at 44.1 kHz may be a word longer than the one before.
     const int size_step = std::abs(held[kFormatFrameWords] - sound[kFormatFrameWords]);
     return size_step <= 1 && std::ranges::all_of(kFormat, [&](FormatValue value) {
@@ -30,9 +31,9 @@ bool has_format_of(const StreamStart::Header& held, const StreamStart::Header& s
 int count_vouched(const StreamStart& start, const StreamStart::Header& sound)
 {
     if (start.has_lost_dependents) return 0;
-    return static_cast<int>(std::count_if(
-        start.headers.begin(), start.headers.begin() + start.held,
-        [&](const StreamStart::Header& held) { return has_format_of(held, sound); }));
+    return static_cast<int>(
+        std::count_if(start.headers.begin(), start.headers.begin() + start.held,
+                      [&](const StreamStart::Header& held) { return has_format_of(held, sound); }));
 }
 
 // Dependent frames that came before the first independent frame belong to an earlier period.

@@ -42,7 +42,8 @@ Bytes pcm_bytes(size_t samples)
     Bytes bytes;
     for (size_t i = 0; i < samples; ++i) {
         const auto sample = static_cast<int16_t>(12000 * std::sin(0.031 * static_cast<double>(i)));
-        bytes.insert(bytes.end(), {static_cast<uint8_t>(sample), static_cast<uint8_t>(sample >> 8)});
+        bytes.insert(bytes.end(),
+                     {static_cast<uint8_t>(sample), static_cast<uint8_t>(sample >> 8)});
     }
     return bytes;
 }

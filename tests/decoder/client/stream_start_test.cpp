@@ -49,10 +49,16 @@ TEST(ClientStart, JunkOrADamagedStartNeverSetsTheFormat)
         {"junk, then 5.1", after(junk, joined(core)), 6, {48000, 6}, 0},
         {"damaged first frame of 5.1", joined(first_damaged), 6, {48000, 6}, 0},
         {"junk, then 7.1", after(junk, interleaved({core, rear})), 8, {48000, 8}, 0},
-        {"damaged first dependent frame of 7.1", interleaved({core, first_rear_damaged}), 8,
-         {48000, 8}, 1},
-        {"the same in object mode", interleaved({core, first_rear_damaged}), kObjectMode,
-         {48000, 8}, 1},
+        {"damaged first dependent frame of 7.1",
+         interleaved({core, first_rear_damaged}),
+         8,
+         {48000, 8},
+         1},
+        {"the same in object mode",
+         interleaved({core, first_rear_damaged}),
+         kObjectMode,
+         {48000, 8},
+         1},
     };
     for (const Case& it : cases) {
         SCOPED_TRACE(it.name);
