@@ -36,7 +36,8 @@ int count_vouched(const StreamStart& start, const StreamStart::Header& sound)
                       [&](const StreamStart::Header& held) { return has_format_of(held, sound); }));
 }
 
-// Dependent frames that came before the first independent frame belong to an earlier period.
+// Dependent frames that came before the first independent frame, sound or held, belong to an
+// earlier period.
 void drop_dependent_frames(tsid_ctx& tsid)
 {
     for (omc_frame_desc& slot : std::span(tsid.grid[0]).subspan(kFirstDependentSlot)) {
@@ -79,6 +80,7 @@ bool hold_damaged_frame(tsid_ctx& tsid, const omc_frame_desc& frame)
         std::shift_left(start.headers.begin(), start.headers.end(), 1);
         --start.held;
     }
+    if (start.held == 0) drop_dependent_frames(tsid);
     // The slice of the held frame before it would play without it.
     start.has_lost_dependents |= start.held > 0 && frame.header[kFormatStrmtyp] == kDependentStream;
     start.headers[start.held++] = frame.header;
