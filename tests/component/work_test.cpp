@@ -191,8 +191,9 @@ TEST_F(ComponentWork, AStreamStartsWithTheFormatOfItsFirstSoundFrame)
     Random random(11);
     for (const std::string_view kind : {"eac3-2.0", "eac3-7.1", "objects"}) {
         SCOPED_TRACE(kind);
-        const Bytes stream = stock_stream(kind, 1);
+        const Bytes stream = stock_stream(kind, 2);
         const auto format_of = [&](std::span<const uint8_t> bytes) {
+            bytes = bytes.first(std::min(bytes.size(), kPlayedBytes));
             host::Codec codec = started();
             host::AudioFormat format;
             for (; !bytes.empty(); bytes = bytes.subspan(std::min(kWorkBytes, bytes.size()))) {
@@ -205,7 +206,7 @@ TEST_F(ComponentWork, AStreamStartsWithTheFormatOfItsFirstSoundFrame)
             }
             return format;
         };
-        const host::AudioFormat clean = format_of(std::span(stream).first(kPlayedBytes));
+        const host::AudioFormat clean = format_of(stream);
 
         std::vector<Bytes> starts;
         starts.push_back(junk_with_false_headers(20'000, random));
@@ -225,8 +226,7 @@ TEST_F(ComponentWork, AStreamStartsWithTheFormatOfItsFirstSoundFrame)
             starts.emplace_back(stream.begin() + static_cast<std::ptrdiff_t>(offset), stream.end());
         }
         for (const Bytes& start : starts) {
-            EXPECT_EQ(format_of(std::span(start).first(kPlayedBytes)), clean)
-                << start.size() << " bytes";
+            EXPECT_EQ(format_of(start), clean) << start.size() << " bytes";
         }
     }
 }
