@@ -117,6 +117,25 @@ TEST(StreamStart, DamageBeforeTheFirstSoundFramePlaysInItsFormatOrNotAtAll)
     }
 }
 
+// The sound frame that vouched for the stream may begin a slice that is no good: here it continues
+// a set of blocks that began before it. The damaged frame behind it then has no sound header to
+// stand in for its own.
+TEST(StreamStart, AHeaderThatFailedItsCrcNeverSetsTheFormat)
+{
+    constexpr size_t kReducedRateBits = 0xC0;
+    const Frames frames = tone_frames({.kbps = 384, .blocks = 2}, 12);
+    Frame damaged = frames[2];
+    damaged.bytes[4] ^= kReducedRateBits;
+    Frames stream{frames[1], damaged};
+    stream.insert(stream.end(), frames.begin() + 3, frames.end());
+    Decoder decoder(with_outputs({6}));
+    decoder.play_to_end(joined(stream));
+    for (const omc_out_params& slice : decoder.slices) {
+        EXPECT_TRUE(slice.blocks == 0 || slice.sample_rate == 48000) << slice.sample_rate;
+    }
+    EXPECT_EQ(tones_of(decoder.pcm[0])[1], 1);
+}
+
 TEST(StreamStart, ALostSyncWordCostsOnlyItsSlice)
 {
     constexpr size_t kSyncBit = 3;
