@@ -51,9 +51,18 @@ bool feed_input(ZepdecContext& context, ZepdecConfig& config)
     return complete != 0;
 }
 
+// A slice shows the stream's layout when its first frame has a header that can be trusted. The
+// layout is chosen once, from the first such slice.
+bool shows_layout(const ZepdecContext& context)
+{
+    omc_timeslice_mdat slice{};
+    return zepi_omc_gettimeslice_mdat(context.instance, 0, &slice) == ZEPI_OMC_OK &&
+           slice.programs[0].frames[0].minbsi_valid != 0;
+}
+
 void decode_slice(ZepdecContext& context, ZepdecConfig& config)
 {
-    if (config.reconfigure == 1) {
+    if (config.reconfigure == 1 && shows_layout(context)) {
         config.reconfigure = 0;
         if (configDecoder(context, config) != ZEPI_OMC_OK) {
             ZEP_LOGE("%s setup channel routing failed", kProcess);

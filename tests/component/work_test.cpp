@@ -1,6 +1,7 @@
 #include <algorithm>
 
 #include "tests/component/component_rig.h"
+#include "tests/support/stream/stock_streams.h"
 
 namespace test {
 namespace {
@@ -169,6 +170,71 @@ TEST_F(ComponentWork, BlockFailuresFailOneWorkAndLatchNothing)
     const host::FinishedWork work = run_work(codec, joined(frames));
     EXPECT_EQ(work.result, C2_NO_MEMORY);
     EXPECT_EQ(work.pcm().size(), 9 * kSliceLength * 2);
+}
+
+// Every way into a stream that no frame vouches for: junk or a false header before it, bits
+// flipped in the sample rate codes of its first frames, and tune-ins at random bytes. None may fail
+// a work or publish a format other than the stream's.
+TEST_F(ComponentWork, AStreamStartsWithTheFormatOfItsFirstSoundFrame)
+{
+    constexpr size_t kWorkBytes = 3000;
+    constexpr size_t kPlayedBytes = 30'000;
+    constexpr size_t kRateByte = 4;
+    connectHdmi(8);
+    Random random(11);
+    for (const std::string_view kind : {"eac3-2.0", "eac3-7.1", "objects"}) {
+        SCOPED_TRACE(kind);
+        const Bytes stream = stock_stream(kind, 2);
+        const auto format_of = [&](std::span<const uint8_t> bytes) {
+            bytes = bytes.first(std::min(bytes.size(), kPlayedBytes));
+            host::Codec codec = started();
+            host::AudioFormat format;
+            for (; !bytes.empty(); bytes = bytes.subspan(std::min(kWorkBytes, bytes.size()))) {
+                const host::FinishedWork work =
+                    run_work(codec, bytes.first(std::min(kWorkBytes, bytes.size())));
+                EXPECT_EQ(work.result, C2_OK);
+                if (work.pcm().empty()) continue;
+                EXPECT_TRUE(format == host::AudioFormat{} || work.format == format);
+                format = work.format;
+            }
+            return format;
+        };
+        const host::AudioFormat clean = format_of(stream);
+
+        std::vector<Bytes> starts;
+        starts.push_back(junk_with_false_headers(20'000, random));
+        starts.push_back({0x0B, 0x77, 0x00, 0xFF, 0xCF, 0x80, 0x00, 0x00});  // a reduced rate
+        for (Bytes& before : starts) before.insert(before.end(), stream.begin(), stream.end());
+        Bytes flipped = stream;
+        const size_t second = ((flipped[2] & 7U) << 9 | size_t{flipped[3]} << 1) + 2;
+        flipped[kRateByte] ^= 0xC0;
+        flipped[second + kRateByte] ^= 0x40;
+        starts.push_back(flipped);
+        // The first frame fails its CRC with its header intact.
+        Bytes lost_first = stream;
+        lost_first[second - 1] ^= 0xFF;
+        starts.push_back(lost_first);
+        for (int i = 0; i < 30; ++i) {
+            const auto offset = static_cast<size_t>(random.between(0, 20'000));
+            starts.emplace_back(stream.begin() + static_cast<std::ptrdiff_t>(offset), stream.end());
+        }
+        for (const Bytes& start : starts) {
+            EXPECT_EQ(format_of(start), clean) << start.size() << " bytes";
+        }
+    }
+}
+
+TEST_F(ComponentWork, BytesThatHoldNoStreamGiveNoOutputAndFailNoWork)
+{
+    Random random(12);
+    host::Codec codec = started();
+    const Bytes junk = junk_with_false_headers(200'000, random);
+    for (size_t at = 0; at < junk.size(); at += 4096) {
+        const host::FinishedWork work =
+            run_work(codec, std::span(junk).subspan(at, std::min<size_t>(4096, junk.size() - at)));
+        EXPECT_EQ(work.result, C2_OK);
+        EXPECT_TRUE(work.pcm().empty());
+    }
 }
 
 }  // namespace

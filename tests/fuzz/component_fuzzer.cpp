@@ -155,6 +155,15 @@ std::vector<Script> seeds()
             scripts.push_back(script);
         }
     }
+    for (const SeedStream& stream :
+         {object_streams().front(), wide_streams().front(), coding_tool_streams().back()}) {
+        for (const Bytes& start : damaged_starts(stream)) {
+            const auto turn = static_cast<uint8_t>(scripts.size());
+            scripts.push_back({{kDevice, {2, static_cast<uint8_t>(2 + turn % 3)}},
+                               {kRawBytes, start},
+                               {kRecovery}});
+        }
+    }
     return scripts;
 }
 

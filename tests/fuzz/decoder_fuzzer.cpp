@@ -159,12 +159,20 @@ private:
     void feed(std::span<const uint8_t> bytes, int input)
     {
         if (input == 1 && process_parameter(ZEPI_OMC_CTL_DUALINPUT_ID) == 0) return;
+        // A call that takes no byte completes a slice from bytes or frames that the input holds
+        // already: those behind a sync word inside a damaged frame, and the lost frames that a
+        // sound one vouched for. Those run out.
+        constexpr int kMostCallsWithoutInput = 1024;
+        int calls_without_input = 0;
         while (!bytes.empty() && !is_spent()) {
             int32_t consumed = 0;
             int32_t complete = 0;
             zepi_omc_addbytes(instance(), bytes.data(), static_cast<int32_t>(bytes.size()), input,
                               &consumed, &complete);
-            FUZZ_REQUIRE(consumed > 0 && consumed <= std::ssize(bytes));
+            FUZZ_REQUIRE(consumed >= 0 && consumed <= std::ssize(bytes));
+            FUZZ_REQUIRE(consumed > 0 || complete != 0);
+            calls_without_input = consumed > 0 ? 0 : calls_without_input + 1;
+            FUZZ_REQUIRE(calls_without_input <= kMostCallsWithoutInput);
             bytes = bytes.subspan(consumed);
             if (complete != 0 && input == 0) process();
         }
@@ -335,6 +343,14 @@ std::vector<Script> seeds()
          {ZEPI_OMC_MODE_OBJECTS_PCM, ZEPI_OMC_MODE_OBJECTS_QMF, ZEPI_OMC_MODE_RENDERED_QMF}) {
         add({setup(mode, true)}, object_streams());
         add({setup(mode, true)}, {wide_streams().front()});
+    }
+    for (const SeedStream& stream : {tools.front(), tools.back(), wide_streams().front()}) {
+        for (const Bytes& start : damaged_starts(stream)) {
+            scripts.push_back({setup(ZEPI_OMC_MODE_DECODE, true),
+                               {kRawBytes, start},
+                               {kEndOfStream},
+                               {kQueries}});
+        }
     }
     return scripts;
 }

@@ -53,11 +53,41 @@ refused() {
 seq 20000 >text.txt
 refused "cannot open missing.eac3" missing.eac3 out.wav
 refused "no decodable audio" text.txt out.wav
+# Neither random bytes nor a WAV file hold a stream, whatever frames they seem to begin: the one has
+# a sync word every 256 bytes, the other is a ramp through every sample value.
+random_bytes() {
+    python3 -c '
+import random, sys
+random.seed(int(sys.argv[1]))
+data = bytearray(random.randbytes(int(sys.argv[2])))
+data[::256] = b"\x0b" * len(data[::256])
+data[1::256] = b"\x77" * len(data[1::256])
+sys.stdout.buffer.write(data)' "$@"
+}
+random_bytes 1 300000 >random.bin
+refused "no decodable audio" random.bin out.wav
+python3 -c '
+import struct, sys, wave
+with wave.open(sys.argv[1], "wb") as file:
+    file.setnchannels(2), file.setsampwidth(2), file.setframerate(48000)
+    file.writeframes(b"".join(struct.pack("<hh", value, value) for value in range(-32768, 32768)))
+' ramp.wav
+refused "no decodable audio" ramp.wav out.wav
 refused "refuses korva.output-level=-5" --set korva.output-level=-5 surround.eac3 out.wav
 refused "volume is no setting" --set volume=11 surround.eac3 out.wav
 refused "would replace the input" surround.eac3 ./surround.eac3
 refused "No space left" surround.eac3 /dev/full
 refused "unknown option" --loud surround.eac3 out.wav
+
+# Junk before a stream is dropped whole, and the stream plays whole.
+for seed in {1..10}; do
+    for length in 100000 300000 1000000; do
+        { random_bytes $seed $length && cat surround.eac3; } >behind-junk.eac3
+        host behind-junk.eac3 behind-junk.wav 2>/dev/null || fail "junk of $length bytes, seed $seed"
+        cmp -s behind-junk.wav stereo.wav || fail "junk of $length bytes, seed $seed changed the output"
+    done
+done
+rm behind-junk.*
 
 # Our own streams are all at 48 kHz, so a change of rate takes one from outside.
 if [[ -f ${ZEPDEC_STREAMS:-}/quiet-noise.ac3 ]]; then

@@ -95,4 +95,16 @@ Bytes with_flipped_bits(Bytes bytes, int most, Random& random)
     return bytes;
 }
 
+Bytes junk_with_false_headers(size_t length, Random& random)
+{
+    constexpr size_t kSpacing = 256;
+    Bytes bytes(length);
+    for (uint8_t& byte : bytes) byte = static_cast<uint8_t>(random.next());
+    for (size_t at = 0; at + 2 <= length; at += kSpacing) {
+        bytes[at] = 0x0B;
+        bytes[at + 1] = 0x77;
+    }
+    return bytes;
+}
+
 }  // namespace test

@@ -40,4 +40,8 @@ Signal mixed(Signal a, const Signal& b);
 // A copy with 1 to `most` random bits flipped.
 Bytes with_flipped_bits(Bytes bytes, int most, Random& random);
 
+// Random bytes with a sync word and a header of random values every 256 bytes, so that the frames
+// which they claim to start come through a search for sync words.
+Bytes junk_with_false_headers(size_t length, Random& random);
+
 }  // namespace test

@@ -23,6 +23,7 @@
 #include "tools/host/client/codec.h"
 #include "tools/soak/memory.h"
 #include "tools/soak/slice_log.h"
+#include "tools/soak/tune_in.h"
 
 namespace soak {
 namespace {
@@ -31,8 +32,9 @@ constexpr const char* kUsage = R"(usage: zepdec-soak [options]
 
 Plays stock streams through two components, damages 1 % of the frames of one of them, and compares
 the two a second after each damage. Now and then both start afresh, as a new playback does, and the
-damaged one gets every second frame damaged from its first or second frame on; and now and then a
-few frames in a row are cut short. Prints a summary, by kind of damage and by stream; exits with 1
+damaged one gets every second frame damaged from its first or second frame on, or a bad start: a
+false header before it, a tune-in part-way through its first frame, or bits flipped in that frame's
+header and audio. And now and then a few frames in a row are cut short. Prints a summary, by kind of damage and by stream; exits with 1
 when a work failed, the output did not come back, or the heap grew.
 
   --minutes M          audio to play, 120 by default
@@ -40,6 +42,8 @@ when a work failed, the output did not come back, or the heap grew.
   --segment-minutes M  how long one kind of stream plays before the next, 10 by default
   --source-seconds S   how much of each stream is written and then looped, 60 by default
   --show-db D          print every check that is more than D dB off, 1 by default
+  --tune-ins N         instead of all that, start N new components at random byte offsets of
+                       each stock stream, and check that each plays the stream's own format
   --help               this text
 )";
 
@@ -69,6 +73,7 @@ struct Options {
     double segmentMinutes = 10;
     double sourceSeconds = 60;
     double showDb = 1;
+    int tuneIns = 0;
     bool help = false;
 };
 
@@ -102,6 +107,8 @@ Options parseOptions(std::span<char* const> arguments)
             options.sourceSeconds = value();
         } else if (argument == "--show-db") {
             options.showDb = value();
+        } else if (argument == "--tune-ins") {
+            options.tuneIns = static_cast<int>(value());
         } else {
             throw std::invalid_argument("unknown option " + argument);
         }
@@ -200,10 +207,10 @@ struct Player {
     size_t fullScale = 0;
 };
 
-// The last two are runs of damaged frames, and each run has one check.
-enum class Damage { flippedBits, truncated, dropped, fromFirstFrame, cutShort };
-constexpr const char* kDamageNames[] = {"flipped bits", "truncated", "dropped",
-                                        "from the first frame", "cut short"};
+// The last three come in runs, and each run has one check.
+enum class Damage { flippedBits, truncated, dropped, fromFirstFrame, cutShort, badStart };
+constexpr const char* kDamageNames[] = {"flipped bits",         "truncated", "dropped",
+                                        "from the first frame", "cut short", "bad start"};
 constexpr size_t kDamageKinds = std::size(kDamageNames);
 
 // A run of damage in progress.
@@ -322,6 +329,27 @@ std::string changeBoth(Player& damaged, Player& twin, Settings& settings, test::
     }
 }
 
+// What no frame of the stream vouches for.
+test::Bytes badStart(test::Bytes bytes, test::Random& random)
+{
+    constexpr size_t kRateByte = 4;
+    switch (random.between(0, 2)) {
+        case 0: {
+            // E-AC-3 at a reduced sample rate, which the decoder refuses.
+            test::Bytes start{0x0B, 0x77, 0x00, 0xFF, 0xCF, 0x80, 0x00, 0x00};
+            start.insert(start.end(), bytes.begin(), bytes.end());
+            return start;
+        }
+        case 1:
+            bytes.erase(bytes.begin(),
+                        bytes.begin() + random.between(1, static_cast<int>(bytes.size()) - 1));
+            return bytes;
+        default:
+            bytes[kRateByte] ^= static_cast<uint8_t>(random.between(1, 3) << 6);
+            return test::with_flipped_bits(bytes, 3, random);
+    }
+}
+
 test::Bytes damaged(std::span<const uint8_t> frame, Damage damage, test::Random& random)
 {
     constexpr int kMostFlippedBits = 8;
@@ -338,6 +366,7 @@ test::Bytes damaged(std::span<const uint8_t> frame, Damage damage, test::Random&
             bytes.resize(static_cast<size_t>(random.between(size / 4, 3 * size / 4)));
             break;
         case Damage::dropped: bytes.clear(); break;
+        case Damage::badStart: return badStart(bytes, random);
     }
     return bytes;
 }
@@ -471,9 +500,11 @@ private:
             mRandom.between(0, static_cast<int>(mSources[mSourceIndex].frames) - 1));
         ++mFigures.freshStarts;
         mLastFlushUs = timestampUs;
-        mRun = Run{.damage = Damage::fromFirstFrame,
-                   .damagedLeft = mRandom.between(1, kMostDamagedFirstFrames),
-                   .skipped = mRandom.between(0, 1)};
+        mRun = mRandom.between(0, 1) == 0
+                   ? Run{.damage = Damage::badStart, .damagedLeft = 1}
+                   : Run{.damage = Damage::fromFirstFrame,
+                         .damagedLeft = mRandom.between(1, kMostDamagedFirstFrames),
+                         .skipped = mRandom.between(0, 1)};
     }
 
     void change(int64_t timestampUs)
@@ -609,6 +640,12 @@ Figures run(const Options& options)
     return figures;
 }
 
+bool tuneInQuietly(const Options& options)
+{
+    const LogCounter logCounter;
+    return tuneIn(options.tuneIns, options.seed);
+}
+
 void printTally(const char* label, const Tally& tally)
 {
     std::printf(
@@ -667,6 +704,7 @@ int main(int argc, char** argv)
             std::fputs(soak::kUsage, stdout);
             return 0;
         }
+        if (options.tuneIns > 0) return soak::tuneInQuietly(options) ? 0 : 1;
         return soak::summarise(soak::run(options)) ? 0 : 1;
     } catch (const std::invalid_argument& error) {
         std::fprintf(stderr, "zepdec-soak: %s; see --help\n", error.what());

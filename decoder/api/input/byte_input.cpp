@@ -101,8 +101,10 @@ bool is_sync_word(uint8_t first, uint8_t second)
 }
 
 // Whether a frame of this syntax and size has been in the grid, as a frame of the stream would.
+// Before a sound frame has shown what the stream is, any frame could be one of it.
 bool is_like_a_known_frame(const tsid_ctx& tsid, int bsid, int frame_words)
 {
+    if (!tsid.start.is_vouched) return true;
     return std::ranges::any_of(tsid.grid, [&](const ProgramRow& row) {
         return std::ranges::any_of(row, [&](const omc_frame_desc& slot) {
             return slot.header[kFormatBsid] == bsid &&
@@ -199,11 +201,15 @@ bool has_format_of_its_place(const tsid_ctx& tsid, const omc_frame_desc& frame)
 // junk is dropped.
 void register_damaged_frame(tsid_ctx& tsid, omc_frame_desc& frame, bool swapped, int inner_frame)
 {
-    if (!place_damaged_frame(tsid, frame)) return;
     // A sync word within the header: junk that ran into the next frame.
-    const bool is_junk =
-        inner_frame > 0 && (inner_frame < kHeaderBytes || !has_format_of_its_place(tsid, frame));
-    if (is_junk) return;
+    if (inner_frame > 0 && inner_frame < kHeaderBytes) return;
+    if (hold_damaged_frame(tsid, frame)) return;
+    if (!place_damaged_frame(tsid, frame)) return;
+    if (inner_frame > 0 && !has_format_of_its_place(tsid, frame)) return;
+    if (hides_layout(tsid, frame)) {
+        zep_omc_int_tsid_invalidate(tsid);
+        return;
+    }
     frame.state = kCrc1Failed;
     zep_omc_int_tsid_registerframe(tsid, frame, swapped);
 }
@@ -231,14 +237,19 @@ Checked check_and_register(tsid_ctx& tsid, omc_frame_desc& frame)
     const int result = zep_omc_int_zepi_fmi_getframeparam(*frame.reader, buffer.data(),
                                                           kParamFormat, frame.header, frame.state);
     if (frame.reader->status == kCrc1Failed) {
-        if (outer_tail > 0) return {ZEPI_OMC_OK, outer_tail};
+        // Junk may hold more false headers before the frame that it runs into.
+        if (outer_tail > 0) {
+            const int next_inner = find_inner_frame(tsid, arrived, outer_tail);
+            if (next_inner > 0) tsid.damaged_tail = outer_tail - next_inner;
+            return {ZEPI_OMC_OK, next_inner > 0 ? next_inner : outer_tail};
+        }
         const int inner_frame = find_inner_frame(tsid, arrived, buffer.fill);
         register_damaged_frame(tsid, frame, swapped, inner_frame);
         if (inner_frame > 0) tsid.damaged_tail = buffer.fill - inner_frame;
         return {ZEPI_OMC_OK, inner_frame};
     }
     if (result != kFmiOk && result != kFmiWarning) return {ZEPI_OMC_OK, outer_tail};
-    zep_omc_int_tsid_registerframe(tsid, frame, swapped);
+    register_sound_frame(tsid, frame, swapped);
     // An AC-3 frame cut short behind its first section plays that, and the next frame may begin
     // inside what it claimed.
     const int inner_frame =
@@ -302,7 +313,9 @@ int32_t collect_frames(tsid_ctx& tsid, tsid_ctx& main_input, ByteSpan& bytes)
     int32_t last_frame = ZEPI_OMC_OK;
     bool has_warned = false;
     const size_t given = bytes.size();
-    while (!bytes.empty() && tsid.state == SliceState::collecting) {
+    while (tsid.state == SliceState::collecting) {
+        if (register_vouched_frame(tsid)) continue;
+        if (bytes.empty()) break;
         if (tsid.partial == nullptr && !start_partial_frame(tsid, main_input))
             return ZEPI_OMC_ERR_UNAVAILABLE;
         if (!check_inner_header(tsid, bytes)) break;

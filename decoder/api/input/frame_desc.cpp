@@ -19,6 +19,7 @@ void zep_omc_int_frmd_release(omc_frame_desc& desc, FramePools& pools)
     desc.state = kFrameUnchecked;
     desc.coherent = true;
     desc.done = false;
+    desc.has_vouched_header = false;
     replace_reference<FrameBuffer>(desc.buffer, nullptr, pools.buffers);
     replace_reference<fmi_frame>(desc.reader, nullptr, pools.readers);
 }

@@ -54,6 +54,8 @@ struct omc_frame_desc {
     bool coherent = true;  // with program 0's independent frame
     bool wanted = false;   // a frame registered here keeps its buffers
     bool done = false;     // a front end has decoded it
+    // A lost frame at the start of a stream, which has the header of the sound frame after it.
+    bool has_vouched_header = false;
 };
 
 inline bool zep_omc_int_frmd_ispresent(const omc_frame_desc& desc)
@@ -65,6 +67,7 @@ inline void zep_omc_int_frmd_savemdat(omc_frame_desc& desc, const omc_frame_desc
 {
     desc.state = frame.state;
     desc.header = frame.header;
+    desc.has_vouched_header = frame.has_vouched_header;
 }
 
 // Leaves the descriptor without a frame.

@@ -57,10 +57,12 @@ HistoryResult record_in_history(tsid_ctx& tsid, const omc_frame_desc& frame)
                                        frame.header[kFormatSubstreamid]);
 }
 
+// With the history the input forgets the stream, and the next sound frame vouches anew.
 void go_idle(tsid_ctx& tsid)
 {
     zep_omc_int_tsid_release(tsid);
     zep_omc_int_tsh_clearhistory(tsid.history);
+    forget_stream_start(tsid);
     tsid.state = SliceState::idle;
 }
 
@@ -127,6 +129,7 @@ void zep_omc_int_tsid_sysreset(int input, tsid_ctx& tsid)
 {
     zep_omc_int_tsid_release(tsid);
     release_next(tsid);
+    forget_stream_start(tsid);
     number_slots(input, tsid.grid);
     number_slots(input, tsid.saved);
     tsid.next.frame_id = tsid.next_saved.frame_id = tsid.first_frame().frame_id;
@@ -193,6 +196,13 @@ bool zep_omc_int_tsid_registerframe(tsid_ctx& tsid, const omc_frame_desc& frame,
             return true;
         }
         tsid.swapped_first = swapped;
+    }
+    // A dependent frame that its slot has had in this slice follows an independent frame that was
+    // lost with its sync word. It belongs to a slice that cannot be played, while this one can.
+    tsh_history trial = tsid.history;
+    if (strmtyp == kDependentStream && tsid.state == SliceState::collecting &&
+        zep_omc_int_tsh_recordframe(trial, strmtyp, substreamid) == HistoryResult::repeat) {
+        return false;
     }
     const int slot = slot_of_substream(strmtyp, substreamid);
     place_in_grid(tsid, frame, slot);

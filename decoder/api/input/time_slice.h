@@ -6,6 +6,7 @@
 
 #include "decoder/api/input/frame_desc.h"
 #include "decoder/api/input/history.h"
+#include "decoder/api/input/stream_start.h"
 
 namespace omc {
 
@@ -49,6 +50,7 @@ struct tsid_ctx {
     // Bytes at the start of `partial` that belong to a frame which failed its CRC. The frame
     // gathered there is taken only if it is sound; else the input goes on after them.
     int damaged_tail = 0;
+    StreamStart start;
     FrameGrid grid{};
     omc_frame_desc next;  // the frame that ended this slice and begins the next
     tsh_history history;

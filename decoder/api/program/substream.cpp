@@ -20,9 +20,9 @@ bool take_frame(Substream& stream, omc_frame_desc& frame)
 
 bool take_main_frame(Substream& stream, omc_frame_desc& frame)
 {
-    if (take_frame(stream, frame)) return true;
-    if (frame.reader == nullptr) return false;
-    // There is nothing to repeat yet, so the slice plays silence as long as the header says.
+    // A lost frame at the start of a stream has the header of the sound frame that vouched for
+    // it. There is nothing to repeat yet, so its slice plays silence as long as that header says.
+    if (!frame.has_vouched_header || frame.reader == nullptr) return take_frame(stream, frame);
     stream.frame = &frame;
     return true;
 }

@@ -9,8 +9,9 @@ namespace omc {
 // no good header has come before it. Returns whether it did.
 bool take_frame(Substream& stream, omc_frame_desc& frame);
 
-// The same for the main program's independent frame, which sets the length of the slice: a damaged
-// one before any good header keeps its own, so that its slice is not lost.
+// The same for the main program's independent frame, which sets the length of the slice. A lost
+// frame at the start of a stream keeps the header that vouched for it; a header that failed its
+// CRC never counts.
 bool take_main_frame(Substream& stream, omc_frame_desc& frame);
 
 // Whether two substreams with frames have the same sample rate and length.

@@ -29,7 +29,8 @@ void zep_omc_int_extract_frm_mdat(const omc_frame_desc& desc, omc_frame_mdat& fr
     frame.frm_present = zep_omc_int_frmd_ispresent(desc);
     frame.state = desc.state;
     frame.frm_id = desc.frame_id;
-    frame.minbsi_valid = desc.state == kCrcGood || desc.state == kCrc2Failed;
+    frame.minbsi_valid =
+        desc.state == kCrcGood || desc.state == kCrc2Failed || desc.has_vouched_header;
     if (frame.minbsi_valid == 0) return;
 
     const auto& header = desc.header;

@@ -114,6 +114,12 @@ void zep_omc_int_BED_run(bed_ctx& bed, ChannelHook hook)
     if (fed.frame_state != kFrameLost) bed.concealed_blocks = 0;
     if (!follow_enable(bed)) return;
 
+    // Until it has decoded a frame a back end mixes nothing. A lost frame then keeps the layout of
+    // its header, which at the start of a stream is that of the first sound frame.
+    if (fed.decoded_blocks == 0 && bed.played.acmod == PlayedFormat::kNone && fed.bsi != nullptr) {
+        zep_omc_int_dmxd_setup(*fed.bsi, bed.acmod, bed.active.output, bed.active.drc.mode,
+                               bed.downmix);
+    }
     if (fed.decoded_blocks > 0) zep_omc_int_bed_decfrm(bed, hook);
     bed.blocks_out = fed.decoded_blocks;
     if (fed.missing_blocks > 0) cover_missing_blocks(bed, fed.missing_blocks);

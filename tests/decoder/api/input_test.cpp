@@ -209,11 +209,13 @@ TEST(Recovery, ADamagedFrameIsConcealedInTheFormatOfTheLastGoodOne)
 TEST(Recovery, AnInvalidSliceIsDroppedAndTheNextOnesPlay)
 {
     const Frames core = tone_frames(kStream5_1, 7);
-    const Frames rear = tone_frames(dependent_stream(0x1A00, 6), 7, 6);
-    Frames repeated = rear;
-    repeated[2].bytes = joined({rear[2], rear[2]});
+    StreamConfig rear = dependent_stream(0x1A00, 6);
+    Frames disordered = tone_frames(rear, 7, 6);
+    // Dependent substream 1 before 0 breaks the order of substreams.
+    rear.substreamid = 1;
+    disordered[2].bytes = joined({tone_frames(rear, 1)[0], disordered[2]});
     Decoder decoder(with_outputs({8}));
-    decoder.play_to_end(interleaved({core, repeated}));
+    decoder.play_to_end(interleaved({core, disordered}));
     EXPECT_EQ(decoder.input_results, Results{ZEPI_OMC_ERR_INVALID_SLICE});
     ASSERT_EQ(decoder.slices.size(), 7u);
     EXPECT_EQ(decoder.slices[2].status[0], ZEPI_OMC_ERR_INVALID_SLICE);
@@ -221,20 +223,28 @@ TEST(Recovery, AnInvalidSliceIsDroppedAndTheNextOnesPlay)
     EXPECT_EQ(tones_of(decoder.pcm[0]), (std::vector{0, 2, 1, 5, 6, 7, 8, 9}));
 }
 
-TEST(Recovery, ADamagedFrameCostsOnlyItselfBeforeTheHistoryKnowsTheStream)
+TEST(Recovery, ADamagedDependentFramePlaysOnlyOnceItsSubstreamHasShownItsChannels)
 {
     const Frames core = tone_frames(kStream5_1, 7);
     const Frames rear = tone_frames(dependent_stream(0x1A00, 6), 7, 6);
-    // Before a whole slice has gone by, the history cannot place a damaged frame; the good frames
-    // of its slice still play.
-    Frames damaged = rear;
-    flip_bit(damaged[0], kPayloadBit);
-    Decoder decoder(with_outputs({8}));
-    decoder.play_to_end(interleaved({core, damaged}));
-    EXPECT_EQ(decoder.input_results, Results{});
-    ASSERT_EQ(decoder.slices.size(), 7u);
-    EXPECT_EQ(decoder.slices[0].status[0], ZEPI_OMC_OK);
-    EXPECT_EQ(tones_of(decoder.pcm[0])[0], 0);
+    // The first slice's dependent frame is the only one that could tell its channels, so that
+    // slice does not play; the stream's layout comes from the next one. Later damage is
+    // concealed in that layout.
+    for (const size_t damaged_slice : {0, 1}) {
+        Frames damaged = rear;
+        flip_bit(damaged[damaged_slice], kPayloadBit);
+        Decoder decoder(with_outputs({8}));
+        decoder.play_to_end(interleaved({core, damaged}));
+        ASSERT_EQ(decoder.slices.size(), 7u);
+        const bool is_first = damaged_slice == 0;
+        EXPECT_EQ(decoder.input_results,
+                  is_first ? Results{ZEPI_OMC_ERR_INVALID_SLICE} : Results{});
+        EXPECT_EQ(decoder.slices[0].status[0], is_first ? ZEPI_OMC_ERR_INVALID_SLICE : ZEPI_OMC_OK);
+        for (size_t i = is_first; i < decoder.slices.size(); ++i) {
+            EXPECT_EQ(decoder.slices[i].chanmap[0], 0xFA01u | 0x200u) << i;
+        }
+        EXPECT_EQ(tones_of(decoder.pcm[0])[6], 8);
+    }
 }
 
 // Per slice of output 0: how many differ from the clean decode, and the lowest level against it.

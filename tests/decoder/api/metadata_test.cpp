@@ -79,6 +79,8 @@ TEST(SliceReport, ListsProgramsAndSubstreams)
 
     decoder.feed(bytes);
     EXPECT_EQ(query(0), ZEPI_OMC_ERR_MDAT_COLLECTING);
+    // Dependent substream 4 after 5 breaks the order of substreams.
+    rear.substreamid = 4;
     decoder.play(tone_frames(rear, 1)[0].bytes);
     EXPECT_EQ(query(0), ZEPI_OMC_ERR_MDAT_INVALID_SLICE);
 }

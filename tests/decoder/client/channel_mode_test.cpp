@@ -85,8 +85,11 @@ TEST(Client, TellsWhatEachStepCameTo)
 {
     const DeviceLogLevel device_level;
     const Frames frames = tone_frames({.sample_rate = 32000}, 2);
-    const Frame rear = tone_frames(dependent_stream(0x1A00, 6), 1)[0];
-    const Bytes stream = joined({frames[0], frames[1], rear, rear, frames[0]});
+    StreamConfig rear = dependent_stream(0x1A00, 6);
+    const Frame rear_0 = tone_frames(rear, 1)[0];
+    rear.substreamid = 1;
+    // Dependent substream 1 before 0 breaks the order of substreams, which makes the slice invalid.
+    const Bytes stream = joined({frames[0], frames[1], tone_frames(rear, 1)[0], rear_0, frames[0]});
     Client client(2);
     EXPECT_EQ(client.config.decoderLatency, 288u);
 

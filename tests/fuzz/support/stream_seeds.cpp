@@ -122,4 +122,25 @@ std::vector<SeedStream> object_streams()
     return streams;
 }
 
+std::vector<Bytes> damaged_starts(const SeedStream& stream)
+{
+    Bytes whole;
+    for (const Bytes& frame : stream) whole.insert(whole.end(), frame.begin(), frame.end());
+    // E-AC-3 at a reduced sample rate, which the decoder refuses, claiming 512 bytes.
+    const Bytes false_header{0x0B, 0x77, 0x00, 0xFF, 0xCF, 0x80, 0x00, 0x00};
+    Bytes behind_false_header = false_header;
+    behind_false_header.insert(behind_false_header.end(), whole.begin(), whole.end());
+    const Bytes tuned_in(whole.begin() + static_cast<std::ptrdiff_t>(stream.front().size() / 3),
+                         whole.end());
+    // The sample rate code of the first frames, and a bit of the audio of each.
+    constexpr size_t kRateByte = 4;
+    Bytes flipped = whole;
+    const size_t second = stream.front().size();
+    flipped[kRateByte] ^= 0x40;
+    flipped[second + kRateByte] ^= 0xC0;
+    flipped[second / 2] ^= 0x10;
+    flipped[second + stream[1].size() / 2] ^= 0x08;
+    return {behind_false_header, tuned_in, flipped};
+}
+
 }  // namespace fuzz

@@ -19,4 +19,9 @@ std::vector<SeedStream> two_program_streams(int associated_substream);
 // Signed containers with objects, loudness and program information.
 std::vector<SeedStream> object_streams();
 
+// Ways for a stream to begin that no frame of it vouches for: behind a false header, part-way
+// into its first frame, and with bits flipped in its first two frames, headers among them. Each is
+// the whole stream as bytes that must reach the decoder as they are, with no CRC renewed.
+std::vector<test::Bytes> damaged_starts(const SeedStream& stream);
+
 }  // namespace fuzz

@@ -1,0 +1,157 @@
+// The start of a stream: junk, a tune-in part-way through a frame, and damage before the first
+// sound frame.
+#include <cmath>
+
+#include "tests/decoder/api/decoder_rig.h"
+
+namespace test {
+namespace {
+
+constexpr size_t kFscodBit = 32;
+constexpr size_t kPayloadBit = 400;
+
+struct Stream {
+    const char* name;
+    Frames frames;  // in stream order
+    omc_init_params params;
+};
+
+std::vector<Stream> streams()
+{
+    const Frames core = tone_frames(kStream5_1, 10);
+    const Frames rear = tone_frames(dependent_stream(0x1A00, 6), 10, 6);
+    Frames wide;
+    for (size_t i = 0; i < core.size(); ++i) wide.insert(wide.end(), {core[i], rear[i]});
+    return {{"E-AC-3 5.1", core, with_outputs({6})},
+            {"AC-3 2.0", tone_frames({.syntax = Syntax::ac3, .acmod = 2, .kbps = 192}, 10),
+             with_outputs({6})},
+            {"E-AC-3 7.1", wide, with_outputs({8})}};
+}
+
+Bytes after(const Bytes& before, const Frames& frames)
+{
+    Bytes bytes = before;
+    const Bytes stream = joined(frames);
+    bytes.insert(bytes.end(), stream.begin(), stream.end());
+    return bytes;
+}
+
+// 16-bit PCM, as a WAV file holds it.
+Bytes pcm_bytes(size_t samples)
+{
+    Bytes bytes;
+    for (size_t i = 0; i < samples; ++i) {
+        const auto sample = static_cast<int16_t>(12000 * std::sin(0.031 * static_cast<double>(i)));
+        bytes.insert(bytes.end(),
+                     {static_cast<uint8_t>(sample), static_cast<uint8_t>(sample >> 8)});
+    }
+    return bytes;
+}
+
+TEST(StreamStart, JunkBeforeAStreamLeavesNoTraceInItsOutput)
+{
+    // E-AC-3 at a reduced sample rate, which the decoder refuses, claiming 512 bytes.
+    const Bytes false_header{0x0B, 0x77, 0x00, 0xFF, 0xCF, 0x80, 0x00, 0x00};
+    Random random(23);
+    const Bytes junk = junk_with_false_headers(100'000, random);
+    for (const Stream& stream : streams()) {
+        Decoder clean(stream.params);
+        clean.play_to_end(joined(stream.frames));
+        for (const Bytes& before : {junk, false_header, pcm_bytes(20'000)}) {
+            SCOPED_TRACE(testing::Message() << stream.name << ", " << before.size() << " bytes");
+            Decoder decoder(stream.params);
+            decoder.play_to_end(after(before, stream.frames));
+            ASSERT_EQ(decoder.slices.size(), clean.slices.size());
+            EXPECT_TRUE(decoder.pcm == clean.pcm);
+        }
+    }
+}
+
+TEST(StreamStart, BytesThatHoldNoStreamGiveNoAudio)
+{
+    Random random(5);
+    for (const Bytes& bytes : {junk_with_false_headers(300'000, random), pcm_bytes(200'000)}) {
+        Decoder decoder(with_outputs({6}));
+        decoder.play_to_end(bytes);
+        for (const omc_out_params& slice : decoder.slices) EXPECT_EQ(slice.blocks, 0u);
+    }
+}
+
+// Frames that fail their CRC before the first sound one play as lost frames in its format, as
+// many as are held; those whose header says otherwise are dropped. Only the first of them can
+// play with the dependent frame that followed it; if there are more, or it was damaged too, none
+// would show the layout, so none plays.
+TEST(StreamStart, DamageBeforeTheFirstSoundFramePlaysInItsFormatOrNotAtAll)
+{
+    struct Case {
+        int damaged;  // of the first slices
+        size_t bit;
+        bool hits_dependent_frames;
+        int lost_slices;
+        int lost_wide_slices;
+    };
+    for (const Case& row : {Case{1, kPayloadBit, false, 0, 0}, Case{4, kPayloadBit, false, 0, 4},
+                            Case{6, kPayloadBit, false, 2, 6}, Case{2, kFscodBit, false, 2, 2},
+                            Case{1, kPayloadBit, true, 0, 1}}) {
+        for (const Stream& stream : streams()) {
+            SCOPED_TRACE(testing::Message() << stream.name << ", " << row.damaged << " at bit "
+                                            << row.bit << ", " << row.hits_dependent_frames);
+            Decoder clean(stream.params);
+            clean.play_to_end(joined(stream.frames));
+            Frames frames = stream.frames;
+            const int step = static_cast<int>(frames.size()) / 10;  // frames per slice
+            const int hit = row.hits_dependent_frames ? step : 1;
+            for (int slice = 0; slice < row.damaged; ++slice) {
+                for (int i = 0; i < hit; ++i) flip_bit(frames[slice * step + i], row.bit);
+            }
+            Decoder decoder(stream.params);
+            decoder.play_to_end(joined(frames));
+            const int lost = step == 2 ? row.lost_wide_slices : row.lost_slices;
+            ASSERT_EQ(decoder.slices.size(), clean.slices.size() - static_cast<size_t>(lost));
+            for (const omc_out_params& slice : decoder.slices) {
+                EXPECT_EQ(slice.sample_rate, 48000u);
+                EXPECT_EQ(slice.chanmap[0], clean.last().chanmap[0]);
+            }
+            EXPECT_EQ(tones_of(decoder.pcm[0]), tones_of(clean.pcm[0]));
+        }
+    }
+}
+
+// The sound frame that vouched for the stream may begin a slice that is no good: here it continues
+// a set of blocks that began before it. The damaged frame behind it then has no sound header to
+// stand in for its own.
+TEST(StreamStart, AHeaderThatFailedItsCrcNeverSetsTheFormat)
+{
+    constexpr size_t kReducedRateBits = 0xC0;
+    const Frames frames = tone_frames({.kbps = 384, .blocks = 2}, 12);
+    Frame damaged = frames[2];
+    damaged.bytes[4] ^= kReducedRateBits;
+    Frames stream{frames[1], damaged};
+    stream.insert(stream.end(), frames.begin() + 3, frames.end());
+    Decoder decoder(with_outputs({6}));
+    decoder.play_to_end(joined(stream));
+    for (const omc_out_params& slice : decoder.slices) {
+        EXPECT_TRUE(slice.blocks == 0 || slice.sample_rate == 48000) << slice.sample_rate;
+    }
+    EXPECT_EQ(tones_of(decoder.pcm[0])[1], 1);
+}
+
+TEST(StreamStart, ALostSyncWordCostsOnlyItsSlice)
+{
+    constexpr size_t kSyncBit = 3;
+    for (const Stream& stream : streams()) {
+        SCOPED_TRACE(stream.name);
+        Decoder clean(stream.params);
+        clean.play_to_end(joined(stream.frames));
+        Frames frames = stream.frames;
+        const size_t step = frames.size() / 10;
+        flip_bit(frames[5 * step], kSyncBit);
+        Decoder decoder(stream.params);
+        decoder.play_to_end(joined(frames));
+        EXPECT_EQ(decoder.slices.size(), clean.slices.size() - 1);
+        EXPECT_EQ(decoder.input_results, std::vector<int32_t>{});
+    }
+}
+
+}  // namespace
+}  // namespace test
