@@ -294,7 +294,10 @@ using Settings = std::map<std::string, std::string>;
 std::string described(const Settings& settings)
 {
     std::string text;
-    for (const auto& [key, value] : settings) text += (text.empty() ? "" : " ") + key + "=" + value;
+    for (const auto& [key, value] : settings) {
+        if (!text.empty()) text += ' ';
+        text.append(key).append("=").append(value);
+    }
     return text.empty() ? "defaults" : text;
 }
 
@@ -630,7 +633,7 @@ Figures run(const Options& options)
     LogCounter logCounter;
     const host::CodecLibrary library;
     Soak soak(options, library);
-    const Figures figures = soak.run();
+    Figures figures = soak.run();
 
     std::printf("failed works: %zu damaged, %zu twin; full-scale samples: %zu damaged, %zu twin\n",
                 soak.damagedPlayer().failedWorks, soak.twin().failedWorks,
