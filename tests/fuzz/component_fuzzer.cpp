@@ -35,7 +35,8 @@ const host::CodecLibrary library;
 void describe_device(Arguments arguments)
 {
     constexpr const char* kDevices[] = {"speaker", "headphone", "hdmi", "miracast", "none"};
-    constexpr const char* kSinkChannels[] = {"2", "6", "8"};
+    // Sinks with a layout of their own, and sinks that get the largest layout that fits them.
+    constexpr const char* kSinkChannels[] = {"2", "6", "8", "0", "1", "4", "5", "7", "16"};
     property_set(platform::kDeviceProperty, arguments.one_of(kDevices));
     property_set(platform::kHdmiChannelsProperty, arguments.one_of(kSinkChannels));
     for (const char* key : {platform::kMonoSpeakerProperty, platform::kPortraitProperty,
