@@ -185,15 +185,8 @@ bool has_format_of_its_place(const tsid_ctx& tsid, const omc_frame_desc& frame)
     const int substreamid = frame.header[kFormatSubstreamid];
     const int program = strmtyp == kIndependentStream ? substreamid : tsid.cur_program;
     const omc_frame_desc& last = tsid.grid[program][slot_of_substream(strmtyp, substreamid)];
-    const auto differs = [&](FormatValue value) {
-        return int{frame.header[value] != last.header[value]};
-    };
-    // An AC-3 frame at 44.1 kHz may be a word longer than the one before.
-    const int size_step =
-        std::abs(frame.header[kFormatFrameWords] - last.header[kFormatFrameWords]);
-    const int differences = differs(kFormatBsid) + differs(kFormatSampleRate) +
-                            differs(kFormatNumblks) + differs(kFormatAcmod) + int{size_step > 1};
-    return differences <= 1;
+    constexpr std::array kFormat{kFormatBsid, kFormatSampleRate, kFormatNumblks, kFormatAcmod};
+    return format_differences(frame.header, last.header, kFormat) <= 1;
 }
 
 // A frame that failed its CRC costs that frame only. Where a sound frame may begin inside the

@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstdlib>
 #include <span>
 
 #include "common/carver.h"
@@ -43,6 +44,19 @@ constexpr FramePlace zep_omc_int_frmd_decfrmid(uint32_t frame_id)
     return {bits >> 8, bits >> 6 & 3, bits >> 3 & 7, bits & 7};
 }
 
+using FrameHeader = std::array<uint16_t, kFormatValueCount>;
+
+// In how many of `values` two headers differ. Their frame sizes count as one more where they
+// differ by more than a word, which an AC-3 frame at 44.1 kHz may add to the one before.
+inline int format_differences(const FrameHeader& a, const FrameHeader& b,
+                              std::span<const FormatValue> values)
+{
+    const int size_step = std::abs(a[kFormatFrameWords] - b[kFormatFrameWords]);
+    int differences = int{size_step > 1};
+    for (const FormatValue value : values) differences += int{a[value] != b[value]};
+    return differences;
+}
+
 struct omc_frame_desc {
     uint32_t frame_id = 0;
     // Both null unless the descriptor holds a reference to each.
@@ -50,7 +64,7 @@ struct omc_frame_desc {
     FrameBuffer* buffer = nullptr;
     CheckStatus state = kFrameUnchecked;  // which here means that there is no frame
     // By FormatValue. With kCrc1Failed only the stream type and substream id can be trusted.
-    std::array<uint16_t, kFormatValueCount> header{};
+    FrameHeader header{};
     bool coherent = true;  // with program 0's independent frame
     bool wanted = false;   // a frame registered here keeps its buffers
     bool done = false;     // a front end has decoded it

@@ -1,7 +1,6 @@
 #include "decoder/api/input/stream_start.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <span>
 
 #include "decoder/api/input/time_slice.h"
@@ -21,11 +20,7 @@ bool has_format_of(const StreamStart::Header& held, const StreamStart::Header& s
     constexpr std::array kFormat{kFormatBsid,        kFormatSampleRate, kFormatStrmtyp,
                                  kFormatSubstreamid, kFormatNumblks,    kFormatAcmod,
                                  kFormatLfeon};
-    // An AC-3 frame at 44.1 kHz may be a word longer than the one before.
-    const int size_step = std::abs(held[kFormatFrameWords] - sound[kFormatFrameWords]);
-    return size_step <= 1 && std::ranges::all_of(kFormat, [&](FormatValue value) {
-               return held[value] == sound[value];
-           });
+    return format_differences(held, sound, kFormat) == 0;
 }
 
 int count_vouched(const StreamStart& start, const StreamStart::Header& sound)

@@ -15,7 +15,7 @@ struct tsid_ctx;
 // here until a sound frame vouches for it or shows it up.
 struct StreamStart {
     static constexpr int kMostHeld = 4;
-    using Header = std::array<uint16_t, kFormatValueCount>;
+    using Header = FrameHeader;
 
     bool is_vouched = false;  // a sound frame has given the stream its format
     // Of the dependent substreams of program 0, those that have had a sound frame since. Only such
