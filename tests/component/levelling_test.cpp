@@ -77,7 +77,7 @@ TEST_F(ComponentLevelling, TheStreamsProfileChoosesTheCompression)
     // At 10 dB above the target the three curves cut 0, 2.5 and 0 dB; the last two cut more of the
     // notes' peaks.
     const double first = gain(0);
-    EXPECT_NEAR(first, 5.2, 0.5);  // the intelligent equalizer is on too
+    EXPECT_NEAR(first, 6.1, 0.5);  // the intelligent equalizer is on too
     EXPECT_NEAR(gain(1), first - 3.5, 1);
     EXPECT_NEAR(gain(4), first - 1.3, 1);
 }

@@ -169,9 +169,10 @@ TEST_F(ComponentTuning, TheOutputLevelIsTheLoudnessThatComesOut)
     const size_t kSettled = seconds(10);
     const size_t kSwitch = seconds(20);
     const size_t kLength = seconds(30);
-    // Where the leveler's measure of loudness and BS.1770 disagree most: speech against music whose
-    // channels are independent, and quiet programmes that it does not lift all the way.
-    constexpr double kTolerance = 4.5;
+    // Where the leveler's measure of loudness and BS.1770 disagree most: stereo speech upmixed for
+    // headphones against quiet 5.1 music whose channels are independent, which the stereo downmix
+    // makes quieter still. At -11 LUFS most programmes reach full scale.
+    constexpr double kTolerance = 4;
     const std::vector<Mastered> programmes =
         kSanitized
             ? std::vector<Mastered>{{film(5, kLength, 1), {-31}}, {speech(2, kLength, 2), {-14}}}

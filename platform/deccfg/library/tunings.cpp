@@ -105,11 +105,11 @@ const Layer kLevelling = {
 // counts its boost: steered by the content analysis, the boost would come on top of the level.
 const Layer kProfileLevelling[kProfileCount] = {
     {{"qvla", {10}}, {"qvlc", {1}}, {"ieon", {1}}, {"iea", {4}}, {"mave", {0}}, {"mdee", {0}},
-     {"dsb", {0}}, {"qvlo", {-63}}},                                              // Dynamic
-    {{"qvla", {10}}, {"qvlc", {1}}, {"qvlo", {-67}}},                             // Movie
-    {{"qvla", {10}}, {"qvlc", {1}}, {"ieon", {1}}, {"iea", {2}}, {"qvlo", {-41}}},  // Music
+     {"dsb", {0}}, {"qvlo", {-58}}},                                              // Dynamic
+    {{"qvla", {10}}, {"qvlc", {1}}, {"qvlo", {-61}}},                             // Movie
+    {{"qvla", {10}}, {"qvlc", {1}}, {"ieon", {1}}, {"iea", {2}}, {"qvlo", {-26}}},  // Music
     // The higher in target keeps the gain up to -11 LUFS within the leveler's 20 dB.
-    {{"qvla", {10}}, {"qvlc", {1}}, {"qvli", {-464}}, {"qvlo", {-1}}},  // Voice
+    {{"qvla", {10}}, {"qvlc", {1}}, {"qvli", {-464}}, {"qvlo", {7}}},  // Voice
 };
 // clang-format on
 

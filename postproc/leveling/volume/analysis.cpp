@@ -87,6 +87,21 @@ float skewness(const BandVector& levels, unsigned band_count)
                                    variance * std::sqrt(variance));
 }
 
+// The bands fall by the threshold together, and the power of the sound falls by their average
+// fall. Treble that falls while the bass rises, as when a hiss gives way to a voice, is a change of
+// timbre and not the end of a programme: the summed fall alone would take it for one, and a leveler
+// that starts over at every such change never learns the loudness of speech.
+bool falls_as_a_whole(const BandVector& before, const BandVector& now, float threshold,
+                      unsigned band_count)
+{
+    const float average_fall = threshold / static_cast<float>(kMaxAnalysisBands);
+    const BandValues before_values = before.values();
+    const BandValues now_values = now.values();
+    return sum(before - now) > threshold &&
+           power_sum(now_values.data(), band_count) <
+               power_sum(before_values.data(), band_count) - average_fall;
+}
+
 // A sharp drop of the whole spectrum ends the programme one block later. If that block is silent,
 // the programme ends only when the silence lasts longer than the blocks that one decoder frame of
 // 1536 samples can touch, or when the sound that comes back is still down one block after its first
@@ -157,8 +172,9 @@ void detect_onset(VolumeAnalysis& analysis, const nuv_tvox_volume_rate_params& p
         state.dropped_blocks = 0;
         state.is_returning = false;
     }
-    state.has_dropped = !starts_over && state.dropped_blocks == 0 &&
-                        sum(state.past_levels[1] - levels) > onset.flux_threshold;
+    state.has_dropped =
+        !starts_over && state.dropped_blocks == 0 &&
+        falls_as_a_whole(state.past_levels[1], levels, onset.flux_threshold, params.band_count);
     if (state.has_dropped) state.before_drop = state.past_levels[1];
     state.past_levels = {levels, state.past_levels[0]};
     if (starts_over) state.adaptation = state.kUnadapted;

@@ -54,10 +54,11 @@ BandVector equalize(State& state, const RateParams& params, const VolumeSettings
     follow_spectrum(state.ieq, params, analysis,
                     {.target = *settings.ieq_target,
                      .is_new_target = settings.is_new_ieq_target,
-                     .weight = settings.ieq_weight,
                      .loudness = analysis.loudness[analysis.last].bands + leveler_gains,
                      .slow_loudness = state.loudness.slow[analysis.last].bands + programme_gain});
-    return settings.ieq_enable ? ieq_gains(state.ieq, params, settings.ieq_amount) : 0;
+    return settings.ieq_enable
+               ? ieq_gains(state.ieq, params, settings.ieq_amount, settings.ieq_weight)
+               : 0;
 }
 
 // Whatever mutes a band keeps it muted.

@@ -63,7 +63,7 @@ void follow_spectrum(nuv_tvox_volume_ieq_state& state, const nuv_tvox_volume_rat
     state.spectrum = select(past <= now, risen, max(fallen, to_linear(input.slow_loudness)));
 
     const BandVector goals =
-        input.weight * gains_towards(input.target, shape_of(state.spectrum, params.band_count));
+        gains_towards(input.target, shape_of(state.spectrum, params.band_count));
     if (input.is_new_target || analysis.reset) {
         state.gains = goals;
         return;
@@ -79,11 +79,12 @@ void follow_spectrum(nuv_tvox_volume_ieq_state& state, const nuv_tvox_volume_rat
 }
 
 BandVector ieq_gains(const nuv_tvox_volume_ieq_state& state,
-                     const nuv_tvox_volume_rate_params& params, float amount)
+                     const nuv_tvox_volume_rate_params& params, float amount, float weight)
 {
     // The gains cut more readily than they boost.
     constexpr float kMakeUpGain = 4 * 0.0015492858f;
-    return (NUV_TVOX_PVT_band_values_spread(params.spreading, state.gains) + kMakeUpGain) * amount;
+    return (weight * NUV_TVOX_PVT_band_values_spread(params.spreading, state.gains) + kMakeUpGain) *
+           amount;
 }
 
 }  // namespace nuv

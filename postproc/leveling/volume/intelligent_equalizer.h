@@ -16,13 +16,12 @@ nuv_tvox_ieq_target make_ieq_target(const PerBand<int32_t>& gains, unsigned band
 
 struct nuv_tvox_volume_ieq_state {
     BandVector spectrum;  // linear loudness
-    BandVector gains;     // loudness scale
+    BandVector gains;     // loudness scale, before the content analysis weighs them
 };
 
 struct IeqInput {
     const nuv_tvox_ieq_target& target;
     bool is_new_target;
-    float weight;  // 0 to 1
     // The specific loudness behind the leveler: of this block, and in the long term.
     BandVector loudness;
     BandVector slow_loudness;
@@ -31,8 +30,11 @@ struct IeqInput {
 void follow_spectrum(nuv_tvox_volume_ieq_state& state, const nuv_tvox_volume_rate_params& params,
                      const VolumeAnalysis& analysis, const IeqInput& input);
 
-// On the loudness scale, for an amount of 0 to 1.
+// On the loudness scale, for an amount of 0 to 1. `weight`, 0 to 1, is how much the content
+// analysis wants of the equalizer now. It scales the gains as they are applied: the gains
+// themselves move only as the spectrum moves, so a weight inside them would reach them only when
+// the next programme starts.
 BandVector ieq_gains(const nuv_tvox_volume_ieq_state& state,
-                     const nuv_tvox_volume_rate_params& params, float amount);
+                     const nuv_tvox_volume_rate_params& params, float amount, float weight);
 
 }  // namespace nuv

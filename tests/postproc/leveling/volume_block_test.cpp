@@ -185,6 +185,46 @@ TEST(VolumeBlock, AFrameOfSilenceDoesNotEndTheProgramme)
     }
 }
 
+// The summed fall of the bands alone cannot tell the end of a programme from treble that gives way
+// to bass, as when a hiss gives way to a voice: only a fall of the whole sound ends the programme.
+TEST(VolumeBlock, AChangeOfTimbreDoesNotEndTheProgramme)
+{
+    const auto changed = [](const BandValues& levels, double bass_decibels,
+                            double treble_decibels) {
+        BandValues out = levels;
+        for (size_t band = 0; band < out.size(); ++band) {
+            out[band] +=
+                db_to_level(static_cast<float>(band < 10 ? bass_decibels : treble_decibels));
+        }
+        return out;
+    };
+    for (const auto& [bass, treble, ends] :
+         {std::tuple{6.0, -60.0, false}, {0.0, -60.0, false}, {-45.0, -45.0, true}}) {
+        VolumeRig twin;
+        VolumeRig rig;
+        twin.settle_on(-15, 10);
+        rig.settle_on(-15, 10);
+        for (int count = 0; count < 3; ++count) {
+            const BandValues levels = twin.programme.next(-15);
+            twin.run({levels});
+            rig.programme.next(-15);
+            rig.run({changed(levels, bass, treble)});
+        }
+        double largest_difference = 0;
+        for (size_t index = 0; index < twin.blocks(1); ++index) {
+            const BandValues levels = twin.programme.next(-15);
+            const double gain = in_db(rig.run({levels}).gains[0].values()[kMidBand]);
+            const double twin_gain = in_db(twin.run({levels}).gains[0].values()[kMidBand]);
+            largest_difference = std::max(largest_difference, std::abs(gain - twin_gain));
+        }
+        if (ends) {
+            EXPECT_GT(largest_difference, 3) << bass << " dB bass, " << treble << " dB treble";
+        } else {
+            EXPECT_LT(largest_difference, 1) << bass << " dB bass, " << treble << " dB treble";
+        }
+    }
+}
+
 TEST(VolumeBlock, TheTargetGlides10DbIn40Blocks)
 {
     VolumeRig rig;
