@@ -149,6 +149,20 @@ TEST(VolumeBlock, StartsOverAfterSilenceOrASharpDrop)
     }
 }
 
+// Over a second in which both get the twin's programme at -15 dB: how far, in dB, the gains of a
+// rig that met something else part from those of its twin that did not.
+double largest_gain_difference(VolumeRig& rig, VolumeRig& twin)
+{
+    double largest = 0;
+    for (size_t index = 0; index < twin.blocks(1); ++index) {
+        const BandValues levels = twin.programme.next(-15);
+        const double gain = in_db(rig.run({levels}).gains[0].values()[kMidBand]);
+        const double twin_gain = in_db(twin.run({levels}).gains[0].values()[kMidBand]);
+        largest = std::max(largest, std::abs(gain - twin_gain));
+    }
+    return largest;
+}
+
 // A frame that a decoder loses or mutes leaves up to seven silent blocks, between two partial ones.
 // The programme goes on through them, as if nothing had been missing; a longer silence ends it.
 TEST(VolumeBlock, AFrameOfSilenceDoesNotEndTheProgramme)
@@ -169,13 +183,7 @@ TEST(VolumeBlock, AFrameOfSilenceDoesNotEndTheProgramme)
             for (int count = 0; count < silent_blocks; ++count) play(-130);
             play(-35);
             // A programme that starts over starts without gain, 10 dB away at first.
-            double largest_difference = 0;
-            for (size_t index = 0; index < twin.blocks(1); ++index) {
-                const BandValues levels = twin.programme.next(-15);
-                const double gain = in_db(rig.run({levels}).gains[0].values()[kMidBand]);
-                const double twin_gain = in_db(twin.run({levels}).gains[0].values()[kMidBand]);
-                largest_difference = std::max(largest_difference, std::abs(gain - twin_gain));
-            }
+            const double largest_difference = largest_gain_difference(rig, twin);
             if (ends) {
                 EXPECT_GT(largest_difference, 3) << rate << " Hz, " << silent_blocks;
             } else {
@@ -210,13 +218,7 @@ TEST(VolumeBlock, AChangeOfTimbreDoesNotEndTheProgramme)
             rig.programme.next(-15);
             rig.run({changed(levels, bass, treble)});
         }
-        double largest_difference = 0;
-        for (size_t index = 0; index < twin.blocks(1); ++index) {
-            const BandValues levels = twin.programme.next(-15);
-            const double gain = in_db(rig.run({levels}).gains[0].values()[kMidBand]);
-            const double twin_gain = in_db(twin.run({levels}).gains[0].values()[kMidBand]);
-            largest_difference = std::max(largest_difference, std::abs(gain - twin_gain));
-        }
+        const double largest_difference = largest_gain_difference(rig, twin);
         if (ends) {
             EXPECT_GT(largest_difference, 3) << bass << " dB bass, " << treble << " dB treble";
         } else {
