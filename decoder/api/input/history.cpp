@@ -56,6 +56,15 @@ HistoryResult zep_omc_int_tsh_recordframe(tsh_history& history, int strmtyp, int
     return add_in_order(history.current.dependent[program], substreamid);
 }
 
+bool zep_omc_int_tsh_hasframe(const tsh_history& history, int strmtyp, int substreamid)
+{
+    if (!is_id(substreamid)) return false;
+    if (strmtyp == kIndependentStream) return has(history.current.independent, substreamid);
+    const int program = highest_id(history.current.independent);
+    return strmtyp == kDependentStream && program >= 0 &&
+           has(history.current.dependent[program], substreamid);
+}
+
 HistoryResult zep_omc_int_tsh_estimatestreamtypeid(const tsh_history& history, int& strmtyp,
                                                    int& substreamid)
 {

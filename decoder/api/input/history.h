@@ -33,6 +33,9 @@ enum class HistoryResult {
 
 HistoryResult zep_omc_int_tsh_recordframe(tsh_history& history, int strmtyp, int substreamid);
 
+// Whether this time slice has had the substream already, so that recording it would be a repeat.
+bool zep_omc_int_tsh_hasframe(const tsh_history& history, int strmtyp, int substreamid);
+
 // The substream that comes next if this time slice goes like the last one.
 HistoryResult zep_omc_int_tsh_estimatestreamtypeid(const tsh_history& history, int& strmtyp,
                                                    int& substreamid);

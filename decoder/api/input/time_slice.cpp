@@ -199,9 +199,8 @@ bool zep_omc_int_tsid_registerframe(tsid_ctx& tsid, const omc_frame_desc& frame,
     }
     // A dependent frame that its slot has had in this slice follows an independent frame that was
     // lost with its sync word. It belongs to a slice that cannot be played, while this one can.
-    tsh_history trial = tsid.history;
     if (strmtyp == kDependentStream && tsid.state == SliceState::collecting &&
-        zep_omc_int_tsh_recordframe(trial, strmtyp, substreamid) == HistoryResult::repeat) {
+        zep_omc_int_tsh_hasframe(tsid.history, strmtyp, substreamid)) {
         return false;
     }
     const int slot = slot_of_substream(strmtyp, substreamid);
