@@ -54,7 +54,7 @@ void boost_surrounds(SurroundBoost& state, Block& block, GroupLevels& groups,
 
     const BandVector heard = BandVector(groups.levels[kSurroundGroup]) + kHearingWeights[family];
     follow(state.band_levels, heard, kFollowers[family]);
-    state.level = kFollowers[family].step(state.level, power_sum(heard.values().data(), bands));
+    state.level = kFollowers[family].step(state.level, power_sum(heard, bands));
 
     float boost = block.params.surround_boost;
     if (block.params.steering.surround_compressor) boost *= 1 - block.steering.music_confidence;

@@ -120,6 +120,12 @@ ZEP_INLINE BandVector band_power_sum(const BandVector& a, const BandVector& b)
     return per_quad([](Quad x, Quad y) { return power_sum(x, y); }, a, b);
 }
 
+// The level of the first `band_count` bands together.
+inline float power_sum(const BandVector& levels, unsigned band_count)
+{
+    return power_sum(levels.values().data(), band_count);
+}
+
 // One step of a follower from base/follower.h in every band.
 template <class Follower>
 ZEP_INLINE void follow(BandVector& state, const BandVector& input, const Follower& follower)

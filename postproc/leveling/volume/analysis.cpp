@@ -23,8 +23,7 @@ constexpr float kPeakySkew = 0.15f;
 
 bool is_audible(const BandVector& levels, unsigned band_count, float threshold)
 {
-    return largest(levels) >= threshold ||
-           power_sum(levels.values().data(), band_count) >= threshold;
+    return largest(levels) >= threshold || power_sum(levels, band_count) >= threshold;
 }
 
 // Raises the weak bands to a floor that follows the strong ones, so that a narrow sound is judged
@@ -95,11 +94,8 @@ bool falls_as_a_whole(const BandVector& before, const BandVector& now, float thr
                       unsigned band_count)
 {
     const float average_fall = threshold / static_cast<float>(kMaxAnalysisBands);
-    const BandValues before_values = before.values();
-    const BandValues now_values = now.values();
     return sum(before - now) > threshold &&
-           power_sum(now_values.data(), band_count) <
-               power_sum(before_values.data(), band_count) - average_fall;
+           power_sum(now, band_count) < power_sum(before, band_count) - average_fall;
 }
 
 // A sharp drop of the whole spectrum ends the programme one block later. If that block is silent,
