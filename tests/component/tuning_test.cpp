@@ -29,6 +29,18 @@ size_t seconds(double length)
     return static_cast<size_t>(length * kRate);
 }
 
+// Samples `from` to `to` of every channel.
+Channels excerpt(const Playback& playback, size_t from, size_t to)
+{
+    Channels channels;
+    for (size_t c = 0; c < playback.format.channelCount; ++c) {
+        const Signal channel = playback.channel(c);
+        channels.emplace_back(channel.begin() + static_cast<ptrdiff_t>(from),
+                              channel.begin() + static_cast<ptrdiff_t>(to));
+    }
+    return channels;
+}
+
 class ComponentTuning : public ComponentTest {
 protected:
     void SetUp() override
@@ -41,12 +53,7 @@ protected:
     {
         host::Codec codec = started(settings);
         const Playback playback = play(codec, frames);
-        Channels out;
-        for (size_t c = 0; c < playback.format.channelCount; ++c) {
-            const Signal channel = playback.channel(c);
-            out.emplace_back(channel.begin() + static_cast<ptrdiff_t>(settling), channel.end());
-        }
-        return out;
+        return excerpt(playback, settling, playback.pcm.size() / playback.format.channelCount);
     }
 };
 
@@ -120,18 +127,6 @@ TEST_F(ComponentTuning, EveryStepOfTheDialogueGainRaisesDialogue)
             EXPECT_GT(now, first + 3) << trace(9);
         }
     }
-}
-
-// Samples `from` to `to` of every channel.
-Channels excerpt(const Playback& playback, size_t from, size_t to)
-{
-    Channels channels;
-    for (size_t c = 0; c < playback.format.channelCount; ++c) {
-        const Signal channel = playback.channel(c);
-        channels.emplace_back(channel.begin() + static_cast<ptrdiff_t>(from),
-                              channel.begin() + static_cast<ptrdiff_t>(to));
-    }
-    return channels;
 }
 
 struct Mastered {
