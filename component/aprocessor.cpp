@@ -10,6 +10,7 @@
 #include "platform/log_level.h"
 #include "postproc/base/dimensions.h"
 #include "postproc/wrapper/channel_mask.h"
+#include "postproc/wrapper/drc_presets.h"
 
 namespace korva {
 namespace {
@@ -125,6 +126,7 @@ int AProcessor::process(int inChannels, int outChannels, int sampleRate, void* q
     mAudioDump->dumpQmfInput(&mQmfInput);
     const int status = mNuvProcess.processQmf(&mQmfInput, &mOutput, drcProfile);
     muteAfterFlush(pcmOutput, outChannels, samples);
+    if (status == 0) trimLevel(pcmOutput, outChannels, samples, drcProfile);
     mAudioDump->dumpOutput(&mOutput);
     return status;
 }
@@ -142,14 +144,15 @@ int AProcessor::checkAndUpdateConfig(int sampleRate, int outChannels, int inChan
         ZEP_LOGE("%s: NUV configure() function returned %d error code", __func__, status);
         return status;
     }
-    if (std::exchange(mConfigChanged, false)) updateNuvConfig(inChannels);
+    if (std::exchange(mConfigChanged, false)) updateNuvConfig(inChannels, sampleRate);
     return 0;
 }
 
-int AProcessor::updateNuvConfig(int inChannels)
+int AProcessor::updateNuvConfig(int inChannels, int sampleRate)
 {
     ZEP_LOGD("%s: Updating NUV configuration", __func__);
-    if (const NuvParamCache* tuning = currentTuning(inChannels)) {
+    const NuvParamCache* tuning = currentTuning(inChannels);
+    if (tuning != nullptr) {
         ZEP_LOGI("Apply parameters to NUV");
         for (const auto& [code, cache] : *tuning) {
             mNuvProcess.setParam(code, cache.values.data(), cache.values.count());
@@ -157,7 +160,53 @@ int AProcessor::updateNuvConfig(int inChannels)
     }
     mNuvProcess.setParam(nuvParamCode("preg"), &mPregain, 1);
     mNuvProcess.setParam(nuvParamCode("vol"), &mSystemGain, 1);
+    followTuning(tuning, sampleRate);
     return mNuvProcess.dumpParams(mParamDumpPath.c_str());
+}
+
+// The trim lives while the tuning levels to an output level; what it learnt of the programme
+// outlasts a new level, profile or device.
+void AProcessor::followTuning(const NuvParamCache* tuning, int sampleRate)
+{
+    const auto first = [&](const char* code) -> std::optional<int> {
+        const auto* entry = tuning != nullptr ? tuning->get(nuvParamCode(code)) : nullptr;
+        if (entry == nullptr || entry->values.count() == 0) return std::nullopt;
+        return entry->values.span().front();
+    };
+    const bool levels = first("qvle").value_or(0) != 0 && mDecConfig->getOutputLevel() != 0;
+    const bool wasLevelling = mTunedOutTarget.has_value();
+    mTunedOutTarget = levels ? first("qvlo") : std::nullopt;
+    if (!mTunedOutTarget) return;
+    if (!wasLevelling || sampleRate != mMeterRate) {
+        mMeter.start(sampleRate);
+        mMeterRate = sampleRate;
+        if (!wasLevelling) mTrim.reset();
+    }
+    applyTrim();
+}
+
+// A stream's own dynamic-range profile says how loud its loud passages come out, so while it is in
+// force the trim stands aside.
+void AProcessor::trimLevel(const int16_t* pcm, int channels, int samples, int drcProfile)
+{
+    if (!mTunedOutTarget || channels != LoudnessMeter::kChannels) return;
+    if (isDrcPreset(drcProfile)) {
+        if (mAppliedTrim != 0) {
+            mTrim.reset();
+            applyTrim();
+        }
+        return;
+    }
+    const int level = mDecConfig->getOutputLevel();
+    mMeter.add(pcm, samples, [&](double loudness) { mTrim.add(loudness, level); });
+    if (mTrim.trim() != mAppliedTrim) applyTrim();
+}
+
+// Past the wrapper's parameter cache, which would allocate at every step.
+void AProcessor::applyTrim()
+{
+    mAppliedTrim = mTrim.trim();
+    mNuvProcess.setLevelerOutTarget(*mTunedOutTarget + mAppliedTrim);
 }
 
 NuvParamCache* AProcessor::currentTuning(int inChannels)

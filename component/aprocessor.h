@@ -9,6 +9,8 @@
 #include <string>
 
 #include "component/audio_dump.h"
+#include "component/level_trim.h"
+#include "component/loudness_meter.h"
 #include "postproc/wrapper/buffer_provider.h"
 #include "postproc/wrapper/nuv2_process.h"
 
@@ -45,11 +47,14 @@ public:
 
 private:
     int checkAndUpdateConfig(int sampleRate, int outChannels, int inChannels, int mode);
-    int updateNuvConfig(int inChannels);
+    int updateNuvConfig(int inChannels, int sampleRate);
     NuvParamCache* currentTuning(int inChannels);
     bool isStereoSpeaker();
     void prepareDump(int inChannels, int outChannels);
     void muteAfterFlush(int16_t* pcm, int channels, int samples);
+    void followTuning(const NuvParamCache* tuning, int sampleRate);
+    void trimLevel(const int16_t* pcm, int channels, int samples, int drcProfile);
+    void applyTrim();
 
     Nuv2Process mNuvProcess;
     IDecConfig* mDecConfig;
@@ -63,6 +68,13 @@ private:
     int mMuteSamples = 0;
     bool mFadeIn = false;
     std::string mParamDumpPath;
+    // While the leveler holds an output level on two channels: the out target of the tuning, in
+    // 1/16 dB, and what the meter has found.
+    std::optional<int> mTunedOutTarget;
+    LoudnessMeter mMeter;
+    LevelTrim mTrim;
+    int mAppliedTrim = 0;
+    int mMeterRate = 0;
 };
 
 }  // namespace korva

@@ -17,4 +17,10 @@ inline constexpr std::array<nuv_tvox_drc_profile, 6> kDrcPresets{{
     {-31, 1, {{-19, 15}, {0, 0}}, 0, 5, 2, {{15, -5}, {35, -24}}, {100, 1000, 10, 200}},
 }};
 
+// Whether a stream's profile, -1 for none, chooses one of them.
+constexpr bool isDrcPreset(int index)
+{
+    return static_cast<unsigned>(index) < kDrcPresets.size();
+}
+
 }  // namespace korva

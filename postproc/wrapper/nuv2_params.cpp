@@ -30,6 +30,13 @@ Record toRecord(ParamValues values)
 
 }  // namespace
 
+int Nuv2Process::setLevelerOutTarget(int target)
+{
+    if (mInstance == nullptr) return kInvalidOperation;
+    nuv_tvox_volume_leveler_out_target_set(mInstance, target);
+    return kOk;
+}
+
 int Nuv2Process::setParam(int code, const int* values, int count)
 {
     ZEP_LOGVV("%s(%s)", __func__, nuvParamNameValue(code, values, count).c_str());

@@ -295,7 +295,7 @@ int Nuv2Process::processQmf(clvec_buffer* in, BufferProvider* out, int drcIndex)
         !canTakeOutput(__func__, *out, uint64_t{in->slot_count} * nuv::kBaseQmfBands)) {
         return kInvalidOperation;
     }
-    const bool usePreset = static_cast<unsigned>(drcIndex) < kDrcPresets.size();
+    const bool usePreset = isDrcPreset(drcIndex);
     if (usePreset) ZEP_LOGVV("%s() use custom DRC profile", __func__);
 
     const uint32_t channels =

@@ -42,6 +42,10 @@ public:
 
     // kUnknownParameter, or kBadValue for a list of the wrong shape; neither changes anything.
     int setParam(int code, const int* values, int count) override;
+    // Moves the leveler's out target ("qvlo", 1/16 dB) while audio runs. Unlike setParam it keeps
+    // nothing in the cache and logs nothing, so it allocates nothing; the next "qvlo" replaces it.
+    // kInvalidOperation without an instance.
+    int setLevelerOutTarget(int target);
 
     // `in` holds one to eight whole blocks: 256 frames up to 48 kHz, 512 up to 96 kHz, 1024 above.
     // kInvalidOperation when a buffer does not suit the configuration.
