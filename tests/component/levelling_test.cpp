@@ -12,11 +12,13 @@ namespace {
 using namespace test;
 
 constexpr size_t kLength = 160 * kSliceLength;
+// Long enough for the trim of what comes out to have heard the programme, in its second half.
+constexpr size_t kSettledLength = 400 * kSliceLength;
 
 // Stereo, as loud as the decoder puts dialogue, and `decibels` more.
-Channels stereo_programme(double decibels = 0)
+Channels stereo_programme(double decibels = 0, size_t length = kLength)
 {
-    Channels pcm = programme_channels(2, kLength);
+    Channels pcm = programme_channels(2, length);
     for (Signal& channel : pcm) channel = scaled(channel, from_db(-34 + decibels) / rms(channel));
     return pcm;
 }
@@ -30,11 +32,11 @@ Frames encoded(const Channels& pcm, std::vector<EmdfPayload> payloads = {})
 
 class ComponentLevelling : public ComponentTest {
 protected:
-    // Of the second half, when everything has settled.
-    double level(const Frames& frames, const Settings& settings)
+    // After `settling`, by when everything has settled.
+    double level(const Frames& frames, const Settings& settings, size_t settling = kLength / 2)
     {
         host::Codec codec = started(settings);
-        return to_db(rms(after(play(codec, frames).channel(0), kLength / 2)));
+        return to_db(rms(after(play(codec, frames).channel(0), settling)));
     }
 };
 
@@ -63,7 +65,11 @@ TEST_F(ComponentLevelling, TheOutputLevelSetsTheLoudness)
         EXPECT_NEAR(level(frames, {{kOutputLevel, target}}) - usual, target + 23, 1) << target;
     }
     // The default profile levels fully.
-    EXPECT_NEAR(level(encoded(stereo_programme(15)), {{kOutputLevel, -23}}), usual, 1.5);
+    const auto settled = [&](double decibels) {
+        return level(encoded(stereo_programme(decibels, kSettledLength)), {{kOutputLevel, -23}},
+                     kSettledLength / 2);
+    };
+    EXPECT_NEAR(settled(15), settled(0), 1.5);
 }
 
 TEST_F(ComponentLevelling, TheStreamsProfileChoosesTheCompression)
@@ -77,7 +83,7 @@ TEST_F(ComponentLevelling, TheStreamsProfileChoosesTheCompression)
     // At 10 dB above the target the three curves cut 0, 2.5 and 0 dB; the last two cut more of the
     // notes' peaks.
     const double first = gain(0);
-    EXPECT_NEAR(first, 6.1, 0.5);  // the intelligent equalizer is on too
+    EXPECT_NEAR(first, 7.3, 0.5);  // the intelligent equalizer is on too
     EXPECT_NEAR(gain(1), first - 3.5, 1);
     EXPECT_NEAR(gain(4), first - 1.3, 1);
 }

@@ -61,7 +61,7 @@ TEST_F(ComponentParameters, VendorParametersReachThePostProcessorAtStartAndWhile
                           {kProfileIndex, 4, "doesn't support"},
                           {kActiveDevice, 8, "0x8"},
                           // The default profile's leveler aims 58/16 dB low.
-                          {kOutputLevel, -23, "setParam(qvlo = #1[-426])"},
+                          {kOutputLevel, -23, "setParam(qvlo = #1[-397])"},
                           {kDialogueGain, 7, "setParam(dea = #1[12])"}}) {
         SCOPED_TRACE(c.key);
         {

@@ -88,8 +88,11 @@ const Layer kProfiles[kProfileCount] = {
 // used only with one.
 const Layer kLevelling = {
     {"qvle", {1}},
-    {"qvli", {-496}},  // where the decoder puts dialogue
-    {"vmb", {0}},      // no gain beyond the output level
+    // How loud the leveler takes a programme to be before it has heard it: between the -31 dB at
+    // which the decoder puts dialogue and the -14 of loud mastering, so that it has as little to
+    // learn either way, and quiet programmes stay within its 20 dB of boost at -11 LUFS.
+    {"qvli", {-416}},
+    {"vmb", {0}},  // no gain beyond the output level
     // The spectrum of a balanced programme.
     {"iebs", {8, 47, 141, 469, 1031, 3000, 7125, 13875, 19688,
               -240, -110, -50, -50, -30, -80, -200, -350}},
@@ -98,18 +101,19 @@ const Layer kLevelling = {
 // Over kLevelling. "qvla" is 0 to 10; without "qvlc" nothing ends up quieter than it was decoded.
 // Every profile levels fully, since a lower amount leaves loud programmes louder and quiet ones
 // quieter than the level. The component adds "qvlo" to the output level to make the leveler's
-// target: it is where the leveler's measure of loudness and ITU-R BS.1770 part, measured on
-// speech, music and film of many kinds, in stereo and 5.1, through loudspeakers and headphones. In
-// the dynamic profile the virtualizer's and the surround boost's following of the content would
-// move the loudness with it, and the dialogue enhancer follows its own detector so that the leveler
-// counts its boost: steered by the content analysis, the boost would come on top of the level.
+// target, and trims that by how far what comes out lies from the level by ITU-R BS.1770. "qvlo" is
+// where the leveler's measure of loudness and BS.1770 part on average, measured on speech, music and
+// film of many kinds, in stereo and 5.1, through loudspeakers and headphones, so that the trim has
+// least to do. In the dynamic profile the virtualizer's and the surround boost's following of the
+// content would move the loudness with it, and the dialogue enhancer follows its own detector so
+// that the leveler counts its boost: steered by the content analysis, as a dialogue gain has it,
+// the boost comes on top of the level until the trim takes it out.
 const Layer kProfileLevelling[kProfileCount] = {
     {{"qvla", {10}}, {"qvlc", {1}}, {"ieon", {1}}, {"iea", {4}}, {"mave", {0}}, {"mdee", {0}},
-     {"dsb", {0}}, {"qvlo", {-58}}},                                              // Dynamic
-    {{"qvla", {10}}, {"qvlc", {1}}, {"qvlo", {-61}}},                             // Movie
-    {{"qvla", {10}}, {"qvlc", {1}}, {"ieon", {1}}, {"iea", {2}}, {"qvlo", {-26}}},  // Music
-    // The higher in target keeps the gain up to -11 LUFS within the leveler's 20 dB.
-    {{"qvla", {10}}, {"qvlc", {1}}, {"qvli", {-464}}, {"qvlo", {7}}},  // Voice
+     {"dsb", {0}}, {"qvlo", {-29}}},                                             // Dynamic
+    {{"qvla", {10}}, {"qvlc", {1}}, {"qvlo", {-44}}},                            // Movie
+    {{"qvla", {10}}, {"qvlc", {1}}, {"ieon", {1}}, {"iea", {2}}, {"qvlo", {-6}}},  // Music
+    {{"qvla", {10}}, {"qvlc", {1}}, {"qvlo", {26}}},                             // Voice
 };
 // clang-format on
 
