@@ -4,6 +4,7 @@
 #include <deccfg/dec_config.h>
 
 #include <cmath>
+#include <string>
 
 #include "tests/component/component_rig.h"
 #include "tests/component/programmes.h"
@@ -134,9 +135,9 @@ struct Mastered {
     std::vector<double> lufs;
 };
 
-// Speech, music of both kinds and film, in stereo and 5.1. The tuning was made on the pieces of
-// seed 1, at the ends of the range of mastering; those of seed 2 check it on pieces it has not
-// heard, mastered in between.
+// Speech, music of both kinds and film, in stereo and 5.1, mastered at both ends of the range and
+// in between. The tuning was checked on the pieces of a third seed as well, which this set leaves
+// out.
 std::vector<Mastered> wide_set(size_t length)
 {
     std::vector<Mastered> set;
@@ -145,66 +146,69 @@ std::vector<Mastered> wide_set(size_t length)
             for (const auto make : {speech, shared_music, independent_music, film}) {
                 Piece programme = make(channels, length, seed);
                 programme.name += channels == 2 ? " in stereo" : " in 5.1";
-                if (seed == 1) {
-                    set.push_back({std::move(programme), {-31, -14}});
-                } else {
-                    programme.name += " (not tuned on)";
-                    set.push_back({std::move(programme), {-23}});
-                }
+                const std::vector<double> masterings =
+                    seed == 1 ? std::vector<double>{-31, -14} : std::vector<double>{-23};
+                set.push_back({std::move(programme), masterings});
             }
         }
     }
     return set;
 }
 
-TEST_F(ComponentTuning, TheOutputLevelIsTheLoudnessThatComesOut)
+// Through loudspeakers and through headphones, as two tests that run side by side.
+class ComponentOutputLevel : public ComponentTuning,
+                             public testing::WithParamInterface<const char*> {};
+
+TEST_P(ComponentOutputLevel, IsTheLoudnessThatComesOut)
 {
-    // The leveler takes about 10 s to settle on a programme, and then less than 2 s to follow a new
-    // output level, which moves only its make-up gain.
+    // The leveler takes about 10 s to settle on a programme. A new output level moves only its
+    // make-up gain, which follows in less than 2 s; then the trim of what comes out learns anew how
+    // much the limiter takes at the new level.
     const size_t kSettled = seconds(10);
     const size_t kSwitch = seconds(20);
+    const size_t kSwitched = kSwitch + seconds(2);
     const size_t kLength = seconds(30);
-    // Where the leveler's measure of loudness and BS.1770 disagree most: stereo speech upmixed for
-    // headphones against quiet 5.1 music whose channels are independent, which the stereo downmix
-    // makes quieter still. At -11 LUFS most programmes reach full scale.
-    constexpr double kTolerance = 4;
+    constexpr double kTolerance = 1.5;      // LU; every programme of the set lies within 1.1
+    constexpr double kSwitchTolerance = 2;  // LU against the same passage played at the new level
     const std::vector<Mastered> programmes =
         kSanitized
             ? std::vector<Mastered>{{film(5, kLength, 1), {-31}}, {speech(2, kLength, 2), {-14}}}
             : wide_set(kLength);
-    const std::vector<const char*> endpoints =
-        kSanitized ? std::vector<const char*>{"speaker"}
-                   : std::vector<const char*>{"speaker", "headphone"};
-    for (const char* endpoint : endpoints) {
-        device.set(endpoint);
-        for (const auto& [programme, masterings] : programmes) {
-            for (const double mastered : masterings) {
-                const Frames input = programme.at(mastered);
-                const std::span<const Frame> frames(input);
-                const size_t first_part = kSwitch / kSliceLength;
-                for (unsigned profile = 0; profile < korva::kProfileCount; ++profile) {
-                    host::Codec codec = started({{kProfileIndex, profile}, {kOutputLevel, -23}});
-                    Playback playback = play(codec, frames.first(first_part));
-                    ASSERT_TRUE(codec.set(kOutputLevel, -11));
-                    const Playback rest = play(codec, frames.subspan(first_part));
-                    playback.pcm.insert(playback.pcm.end(), rest.pcm.begin(), rest.pcm.end());
-                    const size_t end = playback.pcm.size() / playback.format.channelCount;
+    if (kSanitized && std::string(GetParam()) != "speaker") GTEST_SKIP() << "release builds only";
+    device.set(GetParam());
+    for (const auto& [programme, masterings] : programmes) {
+        for (const double mastered : masterings) {
+            const Frames input = programme.at(mastered);
+            const std::span<const Frame> frames(input);
+            const size_t first_part = kSwitch / kSliceLength;
+            for (unsigned profile = 0; profile < korva::kProfileCount; ++profile) {
+                host::Codec codec = started({{kProfileIndex, profile}, {kOutputLevel, -23}});
+                Playback switched = play(codec, frames.first(first_part));
+                ASSERT_TRUE(codec.set(kOutputLevel, -11));
+                const Playback rest = play(codec, frames.subspan(first_part));
+                switched.pcm.insert(switched.pcm.end(), rest.pcm.begin(), rest.pcm.end());
+                host::Codec steady_codec = started({{kProfileIndex, profile}, {kOutputLevel, -11}});
+                const Playback steady = play(steady_codec, frames);
+                const size_t end = steady.pcm.size() / steady.format.channelCount;
 
-                    const auto trace = [&](int level) {
-                        return testing::Message()
-                               << programme.name << " mastered at " << mastered << " LUFS, "
-                               << endpoint << ", profile " << profile << ", level " << level;
-                    };
-                    EXPECT_NEAR(integrated_loudness(excerpt(playback, kSettled, kSwitch)), -23,
-                                kTolerance)
-                        << trace(-23);
-                    EXPECT_NEAR(integrated_loudness(excerpt(playback, kSwitch + seconds(2), end)),
-                                -11, kTolerance)
-                        << trace(-11);
-                }
+                const auto trace = [&](int level) {
+                    return testing::Message()
+                           << programme.name << " mastered at " << mastered << " LUFS, "
+                           << GetParam() << ", profile " << profile << ", level " << level;
+                };
+                EXPECT_NEAR(integrated_loudness(excerpt(switched, kSettled, kSwitch)), -23,
+                            kTolerance)
+                    << trace(-23);
+                EXPECT_NEAR(integrated_loudness(excerpt(steady, kSettled, end)), -11, kTolerance)
+                    << trace(-11);
+                EXPECT_NEAR(integrated_loudness(excerpt(switched, kSwitched, end)),
+                            integrated_loudness(excerpt(steady, kSwitched, end)), kSwitchTolerance)
+                    << trace(-11) << " after -23";
             }
         }
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Endpoints, ComponentOutputLevel, testing::Values("speaker", "headphone"));
 
 }  // namespace
