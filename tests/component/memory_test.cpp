@@ -68,6 +68,29 @@ TEST_F(ComponentTest, HoldsAtMostFourMebibytesAndAllocatesNothingPerTimeSlice)
     EXPECT_EQ(allocations_for(frames(4, 9)), forOneSlice);
 }
 
+// With an output level the component meters what comes out and moves the leveler's target, which
+// it starts to do after 4 s.
+TEST_F(ComponentTest, TrimmingTheOutputLevelAllocatesNothingPerTimeSlice)
+{
+    constexpr size_t kFrameBytes = 3072;
+    constexpr size_t kTrimmingFrames = 140;  // 4.5 s
+    const ScopedProperty quiet(platform::kLogLevelProperty, "0");
+    const Bytes stream = stock_stream("objects", 7);
+    const auto frames = [&](size_t first, size_t count) {
+        return std::span(stream).subspan(first * kFrameBytes, count * kFrameBytes);
+    };
+    host::Codec codec = started({{kOutputLevel, -23}});
+    for (size_t frame = 0; frame < kTrimmingFrames; frame += 10) run_work(codec, frames(frame, 10));
+
+    const auto allocations_for = [&](std::span<const uint8_t> bytes) {
+        allocations = 0;
+        EXPECT_FALSE(run_work(codec, bytes).pcm().empty());
+        return allocations.load();
+    };
+    const size_t forOneSlice = allocations_for(frames(kTrimmingFrames, 1));
+    EXPECT_EQ(allocations_for(frames(kTrimmingFrames + 1, 9)), forOneSlice);
+}
+
 }  // namespace
 }  // namespace test
 
