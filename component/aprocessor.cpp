@@ -173,7 +173,8 @@ void AProcessor::followTuning(const NuvParamCache* tuning, int sampleRate)
         if (entry == nullptr || entry->values.count() == 0) return std::nullopt;
         return entry->values.span().front();
     };
-    const bool levels = first("qvle").value_or(0) != 0 && mDecConfig->getOutputLevel() != 0;
+    mOutputLevel = mDecConfig->getOutputLevel();
+    const bool levels = first("qvle").value_or(0) != 0 && mOutputLevel != 0;
     const bool wasLevelling = mTunedOutTarget.has_value();
     mTunedOutTarget = levels ? first("qvlo") : std::nullopt;
     if (!mTunedOutTarget) return;
@@ -197,8 +198,7 @@ void AProcessor::trimLevel(const int16_t* pcm, int channels, int samples, int dr
         }
         return;
     }
-    const int level = mDecConfig->getOutputLevel();
-    mMeter.add(pcm, samples, [&](double loudness) { mTrim.add(loudness, level); });
+    mMeter.add(pcm, samples, [&](double loudness) { mTrim.add(loudness, mOutputLevel); });
     if (mTrim.trim() != mAppliedTrim) applyTrim();
 }
 

@@ -68,8 +68,9 @@ private:
     int mMuteSamples = 0;
     bool mFadeIn = false;
     std::string mParamDumpPath;
-    // While the leveler holds an output level on two channels: the out target of the tuning, in
-    // 1/16 dB, and what the meter has found.
+    // While the leveler holds an output level on two channels: that level (LUFS) and the out target
+    // of the tuning (1/16 dB), both as the tuning was applied, and what the meter has found.
+    int mOutputLevel = 0;
     std::optional<int> mTunedOutTarget;
     LoudnessMeter mMeter;
     LevelTrim mTrim;
