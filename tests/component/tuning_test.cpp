@@ -139,12 +139,15 @@ struct Mastered {
     std::vector<double> lufs;
 };
 
-// Speech, music of both kinds and film, in stereo and 5.1, mastered at both ends of the range and
-// in between. The tuning was checked on the pieces of a third seed as well, which this set leaves
-// out.
+// Speech, music of both kinds, film and dialogue over a bed, in stereo and 5.1, mastered at both
+// ends of the range and in between. The tuning was checked on the pieces of other seeds as well,
+// which this set leaves out.
 std::vector<Mastered> wide_set(size_t length)
 {
-    std::vector<Mastered> set;
+    std::vector<Mastered> set{
+        {dialogue_over(Bed::music, 5, 2, length, 1), {-31}},
+        {dialogue_over(Bed::noise, 20, 5, length, 1), {-14}},
+    };
     for (const uint64_t seed : {1, 2}) {
         for (const int channels : {2, 5}) {
             for (const auto make : {speech, shared_music, independent_music, film}) {
