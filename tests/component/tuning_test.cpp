@@ -183,8 +183,9 @@ TEST_P(ComponentOutputLevel, IsTheLoudnessThatComesOut)
             : wide_set(kLength);
     if (kSanitized && std::string(GetParam()) != "speaker") GTEST_SKIP() << "release builds only";
     device.set(GetParam());
-    for (const auto& [programme, masterings] : programmes) {
-        for (const double mastered : masterings) {
+    for (const Mastered& entry : programmes) {
+        const Piece& programme = entry.programme;
+        for (const double mastered : entry.lufs) {
             const Frames input = programme.at(mastered);
             const std::span<const Frame> frames(input);
             const size_t first_part = kSwitch / kSliceLength;
