@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "component/tuning_values.h"
 #include "decoder/objects/joc/dimensions.h"
 #include "platform/dump_folder.h"
 #include "platform/log_level.h"
@@ -168,21 +169,13 @@ int AProcessor::updateNuvConfig(int inChannels, int sampleRate)
 // outlasts a new level, profile or device.
 void AProcessor::followTuning(const NuvParamCache* tuning, int sampleRate)
 {
-    const auto first = [&](const char* code) -> std::optional<int> {
-        const auto* entry = tuning != nullptr ? tuning->get(nuvParamCode(code)) : nullptr;
-        if (entry == nullptr || entry->values.count() == 0) return std::nullopt;
-        return entry->values.span().front();
-    };
     mOutputLevel = mDecConfig->getOutputLevel();
-    const bool levels = first("qvle").value_or(0) != 0 && mOutputLevel != 0;
+    const bool levels = tuning != nullptr && firstValue(*tuning, "qvle") != 0 && mOutputLevel != 0;
     const bool wasLevelling = mTunedOutTarget.has_value();
-    mTunedOutTarget = levels ? first("qvlo") : std::nullopt;
+    mTunedOutTarget = levels ? std::optional(firstValue(*tuning, "qvlo")) : std::nullopt;
     if (!mTunedOutTarget) return;
-    if (!wasLevelling || sampleRate != mMeterRate) {
-        mMeter.start(sampleRate);
-        mMeterRate = sampleRate;
-        if (!wasLevelling) mTrim.reset();
-    }
+    if (!wasLevelling) mTrim.reset();
+    if (!wasLevelling || sampleRate != mMeter.sampleRate()) mMeter.start(sampleRate);
     applyTrim();
 }
 

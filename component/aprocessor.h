@@ -75,7 +75,6 @@ private:
     LoudnessMeter mMeter;
     LevelTrim mTrim;
     int mAppliedTrim = 0;
-    int mMeterRate = 0;
 };
 
 }  // namespace korva

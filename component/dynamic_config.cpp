@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "component/tuning_values.h"
 #include "platform/log_level.h"
 
 namespace korva {
@@ -11,7 +12,6 @@ constexpr const char* kLogTag = "ZepDynamicConfig";
 
 enum CodecType { kCodecUnknown = -1, kCodecAc3 = 1, kCodecEac3, kCodecEac3Objects };
 constexpr unsigned kSpatialMusicProfile = 4;
-constexpr int kStepsPerDecibel = 16;
 // Of the dialogue gain, and of the enhancer's amount and ducking, in sixteenths.
 constexpr int kMaxDialogueGain = 9;
 constexpr int kDialogueSteps = 16;
@@ -19,13 +19,6 @@ constexpr int kDialogueSteps = 16;
 void store(NuvParamCache& cache, const char* code, int value)
 {
     cache.set(nuvParamCode(code), &value, 1);
-}
-
-int firstValue(const NuvParamCache& cache, const char* code)
-{
-    int value = 0;
-    if (const auto* entry = cache.get(nuvParamCode(code))) entry->values.get(&value, 1);
-    return value;
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 // output. Allocates nothing.
 #pragma once
 
+#include "component/tuning_values.h"
+
 namespace korva {
 
 class LevelTrim {
@@ -11,7 +13,6 @@ public:
     // In 1/16 dB, the unit of the leveler's targets. The trim may take out all of the dialogue
     // enhancer's largest boost, 12 dB, which the leveler does not count while the content analysis
     // steers the enhancer; it adds less, since the leveler brings quiet programmes up itself.
-    static constexpr int kStepsPerDecibel = 16;
     static constexpr int kMostCut = 12 * kStepsPerDecibel;
     static constexpr int kMostLift = 6 * kStepsPerDecibel;
 

@@ -48,6 +48,7 @@ void LoudnessMeter::start(int sampleRate)
 {
     constexpr int kHopsPerSecond = 10;
     *this = {};
+    mSampleRate = sampleRate;
     mShelf = shelf(sampleRate);
     mHighPass = highPass(sampleRate);
     const int blocks = (sampleRate / kHopsPerSecond + kBlock / 2) / kBlock;

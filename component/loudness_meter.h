@@ -19,6 +19,8 @@ public:
 
     // Clears what was measured. Rates from 8 to 192 kHz.
     void start(int sampleRate);
+    // 0 before the first start.
+    int sampleRate() const { return mSampleRate; }
 
     // Interleaved stereo; calls `window(lufs)` for every window that these frames complete. The
     // first comes 400 ms after the start.
@@ -46,6 +48,7 @@ private:
     void closeHop();
     double windowLoudness() const;
 
+    int mSampleRate = 0;
     tqs_biquad_coef mShelf{};
     tqs_biquad_coef mHighPass{};
     struct Channel {

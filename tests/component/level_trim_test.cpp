@@ -20,7 +20,7 @@ std::vector<int> run(LevelTrim& trim, double seconds, const std::function<double
     std::vector<int> trims;
     const int windows = static_cast<int>(seconds * kWindowsPerSecond);
     for (int window = 0; window < windows; ++window) {
-        const double trimmed = yield * trim.trim() / LevelTrim::kStepsPerDecibel;
+        const double trimmed = yield * trim.trim() / korva::kStepsPerDecibel;
         trim.add(level + deviation(window) + trimmed, level);
         trims.push_back(trim.trim());
     }
@@ -39,7 +39,7 @@ TEST(LevelTrim, TakesOutWhatTheChainMissesSlowlyAndWithinItsRange)
         {2.5, 1, -40},
         {-2, 0.5, 64},  // a limiter that takes half of it back
         {-9, 1, LevelTrim::kMostLift},
-        {9, 1, -9 * LevelTrim::kStepsPerDecibel},
+        {9, 1, -9 * korva::kStepsPerDecibel},
         {15, 1, -LevelTrim::kMostCut},
     };
     for (const Case& row : cases) {
