@@ -37,58 +37,60 @@ void operator delete(void* memory, size_t) noexcept
 namespace test {
 namespace {
 
+constexpr size_t kFrameBytes = 3072;  // of the stock object stream
+
 size_t heap_in_use()
 {
     const struct mallinfo2 heap = mallinfo2();
     return heap.uordblks + heap.hblkhd;
 }
 
+std::span<const uint8_t> frames(const Bytes& stream, size_t first, size_t count)
+{
+    return std::span(stream).subspan(first * kFrameBytes, count * kFrameBytes);
+}
+
+size_t allocations_for(host::Codec& codec, std::span<const uint8_t> bytes)
+{
+    allocations = 0;
+    EXPECT_FALSE(run_work(codec, bytes).pcm().empty());
+    return allocations.load();
+}
+
+// A work of one time slice from frame `first` on allocates as much as the next of nine.
+void expect_nothing_per_slice(host::Codec& codec, const Bytes& stream, size_t first)
+{
+    const size_t forOneSlice = allocations_for(codec, frames(stream, first, 1));
+    EXPECT_EQ(allocations_for(codec, frames(stream, first + 1, 9)), forOneSlice);
+}
+
 TEST_F(ComponentTest, HoldsAtMostFourMebibytesAndAllocatesNothingPerTimeSlice)
 {
-    constexpr size_t kFrameBytes = 3072;
     const ScopedProperty quiet(platform::kLogLevelProperty, "0");
     const Bytes stream = stock_stream("objects", 0.5);
-    const auto frames = [&](size_t first, size_t count) {
-        return std::span(stream).subspan(first * kFrameBytes, count * kFrameBytes);
-    };
 
     const size_t before = heap_in_use();
     host::Codec codec = started();
-    run_work(codec, frames(0, 3));
+    run_work(codec, frames(stream, 0, 3));
     const size_t held = heap_in_use() - before;
     EXPECT_LT(held, 4u << 20);
     RecordProperty("bytes_held", static_cast<int>(held));
 
-    const auto allocations_for = [&](std::span<const uint8_t> bytes) {
-        allocations = 0;
-        EXPECT_FALSE(run_work(codec, bytes).pcm().empty());
-        return allocations.load();
-    };
-    const size_t forOneSlice = allocations_for(frames(3, 1));
-    EXPECT_EQ(allocations_for(frames(4, 9)), forOneSlice);
+    expect_nothing_per_slice(codec, stream, 3);
 }
 
 // With an output level the component meters what comes out and moves the leveler's target, which
 // it starts to do after 4 s.
 TEST_F(ComponentTest, TrimmingTheOutputLevelAllocatesNothingPerTimeSlice)
 {
-    constexpr size_t kFrameBytes = 3072;
     constexpr size_t kTrimmingFrames = 140;  // 4.5 s
     const ScopedProperty quiet(platform::kLogLevelProperty, "0");
     const Bytes stream = stock_stream("objects", 7);
-    const auto frames = [&](size_t first, size_t count) {
-        return std::span(stream).subspan(first * kFrameBytes, count * kFrameBytes);
-    };
     host::Codec codec = started({{kOutputLevel, -23}});
-    for (size_t frame = 0; frame < kTrimmingFrames; frame += 10) run_work(codec, frames(frame, 10));
-
-    const auto allocations_for = [&](std::span<const uint8_t> bytes) {
-        allocations = 0;
-        EXPECT_FALSE(run_work(codec, bytes).pcm().empty());
-        return allocations.load();
-    };
-    const size_t forOneSlice = allocations_for(frames(kTrimmingFrames, 1));
-    EXPECT_EQ(allocations_for(frames(kTrimmingFrames + 1, 9)), forOneSlice);
+    for (size_t frame = 0; frame < kTrimmingFrames; frame += 10) {
+        run_work(codec, frames(stream, frame, 10));
+    }
+    expect_nothing_per_slice(codec, stream, kTrimmingFrames);
 }
 
 }  // namespace
