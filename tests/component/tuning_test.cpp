@@ -168,6 +168,7 @@ class ComponentOutputLevel : public ComponentTuning,
 
 TEST_P(ComponentOutputLevel, IsTheLoudnessThatComesOut)
 {
+    if (kSanitized && std::string(GetParam()) != "speaker") GTEST_SKIP() << "release builds only";
     // The leveler takes about 10 s to settle on a programme. A new output level moves only its
     // make-up gain, which follows in less than 2 s; then the trim of what comes out learns anew how
     // much the limiter takes at the new level.
@@ -175,13 +176,12 @@ TEST_P(ComponentOutputLevel, IsTheLoudnessThatComesOut)
     const size_t kSwitch = seconds(20);
     const size_t kSwitched = kSwitch + seconds(2);
     const size_t kLength = seconds(30);
-    constexpr double kTolerance = 1.5;      // LU; every programme of the set lies within 1.1
+    constexpr double kTolerance = 1.5;      // LU; every programme of the set lies within 1.0
     constexpr double kSwitchTolerance = 2;  // LU against the same passage played at the new level
     const std::vector<Mastered> programmes =
         kSanitized
             ? std::vector<Mastered>{{film(5, kLength, 1), {-31}}, {speech(2, kLength, 2), {-14}}}
             : wide_set(kLength);
-    if (kSanitized && std::string(GetParam()) != "speaker") GTEST_SKIP() << "release builds only";
     device.set(GetParam());
     for (const Mastered& entry : programmes) {
         const Piece& programme = entry.programme;
