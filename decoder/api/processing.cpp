@@ -37,8 +37,18 @@ bool can_feed_objects(const omc_ctx& instance)
            instance.params.outputs[0].lfe_on != 0;
 }
 
+// Concealing the frames that the stream's end repeats, the back ends play out their overlap.
+void end_back_ends(omc_ctx& instance)
+{
+    for (Output& output : instance.outputs) {
+        if (output.bed != nullptr) zep_omc_int_BED_end_stream(*output.bed);
+    }
+    if (instance.dependent_bed != nullptr) zep_omc_int_BED_end_stream(*instance.dependent_bed);
+}
+
 void decode_slice(omc_ctx& instance, omc_out_params& out)
 {
+    if (instance.inputs[0].rings_out) end_back_ends(instance);
     zep_omc_int_mainprogram_process(instance, out);
     const bool assoc_ready = zep_omc_int_assocprogram_process(instance, out);
     zep_omc_int_derive_process_mdat(instance, out, assoc_ready);
