@@ -1,7 +1,9 @@
 #include <algorithm>
 
 #include "tests/component/component_rig.h"
+#include "tests/support/measure.h"
 #include "tests/support/stream/stock_streams.h"
+#include "tools/host/client/stream_span.h"
 
 namespace test {
 namespace {
@@ -17,6 +19,24 @@ protected:
         C2WorkList flushed;
         ASSERT_EQ(codec.component().flush_sm(C2Component::FLUSH_COMPONENT, &flushed), C2_OK);
     }
+
+    // Queues one frame a work, each stamped with its own time, and marks the last as the end.
+    static std::vector<host::FinishedWork> play_to_the_end(host::Codec& codec,
+                                                           std::span<const Frame> frames,
+                                                           int64_t firstUs)
+    {
+        for (size_t i = 0; i < frames.size(); ++i) {
+            codec.queue(frames[i].bytes, firstUs + static_cast<int64_t>(i) * kSliceUs,
+                        i + 1 == frames.size());
+        }
+        std::vector<host::FinishedWork> works;
+        for (size_t i = 0; i < frames.size(); ++i) works.push_back(codec.collect());
+        return works;
+    }
+
+    static constexpr int64_t kSliceUs = 32'000;
+    // The decoder's latency in object mode and the post-processor's.
+    static constexpr size_t kHeldBack = 1184 + 737;
 
     const Frames frames = programme_frames({.acmod = 7, .kbps = 320}, 14);
     const std::span<const Frame> head = std::span(frames).first(4);
@@ -40,13 +60,74 @@ TEST_F(ComponentWork, FormatIsPublishedWithTheFirstOutputAndWithEveryChange)
     EXPECT_EQ(codec.get(C2_PARAMKEY_SAMPLE_RATE), 44100);
 }
 
-TEST_F(ComponentWork, TimestampsLagByTheDecodingDelayAndStayPositive)
+// The first output lies before its input by the decoding delay; every later one follows the
+// samples before it, through a lost slice, an empty work and the end, and a flush starts anew.
+TEST_F(ComponentWork, EveryOutputIsStampedWhereTheSamplesBeforeItEnd)
 {
     host::Codec codec = started();
-    EXPECT_TRUE(run_work(codec, frames[0].bytes).pcm().empty());
-    EXPECT_EQ(run_work(codec, frames[1].bytes, 50'000).timestampUs, 0);
-    EXPECT_EQ(run_work(codec, frames[2].bytes, 1'000'000).timestampUs, 1'000'000 - 72'020);
-    EXPECT_EQ(run_work(codec, {}, 123).timestampUs, 123);
+    Frames stream(frames.begin(), frames.begin() + 8);
+    stream.erase(stream.begin() + 4);  // lost whole, sync word and all
+    std::vector<host::FinishedWork> works;
+    for (size_t i = 0; i < stream.size(); ++i) {
+        works.push_back(run_work(codec, stream[i].bytes, 100'000 + kSliceUs * int64_t(i)));
+        if (i == 2) works.push_back(run_work(codec, {}, 0));
+    }
+    codec.queue({}, 0, /*endOfStream=*/true);
+    works.push_back(codec.collect());
+
+    EXPECT_TRUE(works[0].pcm().empty());
+    const int64_t firstUs = 100'000 + kSliceUs - 72'020;
+    int64_t samples = 0;
+    for (const host::FinishedWork& work : std::span(works).subspan(1)) {
+        if (work.pcm().empty()) continue;
+        EXPECT_EQ(work.timestampUs, firstUs + samples * 1'000'000 / 48000) << samples;
+        samples += static_cast<int64_t>(work.pcm().size() / 2);
+    }
+    EXPECT_EQ(samples, static_cast<int64_t>(stream.size() * kSliceLength + kHeldBack));
+
+    flush(codec);
+    EXPECT_TRUE(run_work(codec, frames[8].bytes, 5'000'000).pcm().empty());
+    EXPECT_EQ(run_work(codec, frames[9].bytes, 5'000'000 + kSliceUs).timestampUs,
+              5'000'000 + kSliceUs - 72'020);
+    // Stamps never go below 0, where the delay would put the first outputs of a stream at 0.
+    host::Codec early = started();
+    for (const Frame& frame : head) EXPECT_GE(run_work(early, frame.bytes, 0).timestampUs, 0);
+}
+
+// The last slice of a stream and what the decoder and the post-processor hold back of it play
+// with the work that ends it, so that of a stream of one frame too the host keeps exactly the
+// samples of a plain decode of it, in their places.
+TEST_F(ComponentWork, TheEndOfAStreamPlaysWholeAndTheHostKeepsTheStreamsSamples)
+{
+    connectHdmi(6);
+    enum Coded { kL, kC, kR, kLs, kRs };
+    for (const size_t count : {size_t{1}, size_t{12}}) {
+        SCOPED_TRACE(count);
+        const Frames stream = programme_frames({.acmod = 7, .lfe = true, .kbps = 448}, count);
+        host::Codec codec = started();
+        host::StreamSpan span;
+        span.end(static_cast<int64_t>(count) * kSliceUs);
+        Playback all, kept;
+        for (const host::FinishedWork& work :
+             play_to_the_end(codec, stream, host::StreamSpan::kFirstInputUs)) {
+            all.add(work);
+            const auto pcm = span.within(work);
+            kept.pcm.insert(kept.pcm.end(), pcm.begin(), pcm.end());
+            kept.format = work.format;
+        }
+        EXPECT_EQ(all.pcm.size(), (count * kSliceLength + kHeldBack) * 6);
+        ASSERT_EQ(kept.pcm.size(), count * kSliceLength * 6);
+
+        const Channels ideal = ideal_decode(stream);
+        for (const auto& [position, coded] :
+             {std::pair{0, kL}, {1, kR}, {2, kC}, {4, kLs}, {5, kRs}}) {
+            // The end, which the held-back samples carry, as well as the rest.
+            const size_t settling = count == 1 ? 0 : 2 * kSliceLength;
+            const Match found = match(kept.channel(position), ideal[coded], 0, settling);
+            EXPECT_NEAR(found.gain, kComponentGain, 0.005) << position;
+            EXPECT_LT(found.residual_db, -50) << position;
+        }
+    }
 }
 
 TEST_F(ComponentWork, FlushMutesAndThenFadesIn)
@@ -85,10 +166,18 @@ TEST_F(ComponentWork, EndOfStreamIsPassedOnAndRefusesWorkUntilAFlush)
         codec.queue(withInput ? frames[4].bytes : Bytes(), 0, /*endOfStream=*/true);
         const host::FinishedWork last = codec.collect();
         EXPECT_TRUE(last.endOfStream);
-        EXPECT_EQ(last.pcm().size(), withInput ? 2 * kSliceLength : 0);
+        // The slice that its input completes, the last one, and what the decoder held back.
+        const size_t slices = withInput ? 2 : 1;
+        EXPECT_EQ(last.pcm().size(), 2 * (slices * kSliceLength + kHeldBack));
         EXPECT_EQ(run_work(codec, frames[5].bytes).result, C2_BAD_VALUE);
         flush(codec);
     }
+    // Bytes that hold no stream end with nothing.
+    codec.queue(Bytes(3000, 0x5A), 0, /*endOfStream=*/true);
+    const host::FinishedWork junk = codec.collect();
+    EXPECT_TRUE(junk.endOfStream);
+    EXPECT_EQ(junk.result, C2_OK);
+    EXPECT_TRUE(junk.pcm().empty());
 }
 
 TEST_F(ComponentWork, ASinkChangeToACountWithoutItsOwnLayoutPlaysTheLargestThatFits)

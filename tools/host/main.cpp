@@ -14,6 +14,7 @@
 #include "platform/dump_folder.h"
 #include "platform/log_level.h"
 #include "tools/host/client/codec.h"
+#include "tools/host/client/stream_span.h"
 #include "tools/host/client/time_slice_reader.h"
 #include "tools/host/options.h"
 #include "tools/host/wav_writer.h"
@@ -135,14 +136,16 @@ void setParameters(Codec& codec, const Options& options)
 void pump(TimeSliceReader& reader, Codec& codec, WavWriter& wav, QuietLog& log)
 {
     Progress progress;
+    StreamSpan span;
     bool inputEnded = false;
-    int64_t timestampUs = 0;
+    int64_t timestampUs = StreamSpan::kFirstInputUs;
     int inFlight = 0;
     const auto queueNext = [&] {
         if (inputEnded) return;
         const auto slice = reader.next();
         inputEnded = !slice;
-        if (slice) timestampUs = slice->timestampUs;
+        if (slice) timestampUs = StreamSpan::kFirstInputUs + slice->timestampUs;
+        if (inputEnded) span.end(reader.elapsedUs());
         codec.queue(slice ? slice->bytes : std::span<const uint8_t>(), timestampUs, inputEnded);
         ++inFlight;
     };
@@ -152,7 +155,7 @@ void pump(TimeSliceReader& reader, Codec& codec, WavWriter& wav, QuietLog& log)
         const FinishedWork work =
             codec.collect(static_cast<size_t>(std::min(kWorksCollectedAtOnce, inFlight--)));
         if (work.result != C2_OK) throw log.failure("decoding failed", work.result);
-        if (!work.pcm().empty()) wav.write(work.format, work.pcm());
+        if (const auto pcm = span.within(work); !pcm.empty()) wav.write(work.format, pcm);
         if (work.endOfStream) return;
         progress.show(wav.seconds());
     }
