@@ -106,7 +106,8 @@ TEST_F(ComponentWork, TheEndOfAStreamPlaysWholeAndTheHostKeepsTheStreamsSamples)
         const Frames stream = programme_frames({.acmod = 7, .lfe = true, .kbps = 448}, count);
         host::Codec codec = started();
         host::StreamSpan span;
-        span.end(static_cast<int64_t>(count) * kSliceUs);
+        span.begin(host::StreamSpan::kFirstInputUs);
+        span.end(host::StreamSpan::kFirstInputUs + static_cast<int64_t>(count) * kSliceUs);
         Playback all, kept;
         for (const host::FinishedWork& work :
              play_to_the_end(codec, stream, host::StreamSpan::kFirstInputUs)) {

@@ -20,15 +20,16 @@ int64_t samplesIn(int64_t durationUs, uint32_t sampleRate)
 
 std::span<const int16_t> StreamSpan::within(const FinishedWork& work) const
 {
+    if (!mBeginUs) return {};
     const uint32_t channels = std::max(work.format.channelCount, 1u);
     const uint32_t rate = work.format.sampleRate;
     const auto frames = static_cast<int64_t>(work.pcm().size() / channels);
     // Where the work's first sample lies in the stream.
-    const int64_t first = samplesIn(work.timestampUs - kFirstInputUs, rate) + kFirstBlockOverlap;
+    const int64_t first = samplesIn(work.timestampUs - *mBeginUs, rate) + kFirstBlockOverlap;
     const int64_t begin = std::clamp<int64_t>(-first, 0, frames);
     const int64_t end =
-        mDurationUs ? std::clamp<int64_t>(samplesIn(*mDurationUs, rate) - first, begin, frames)
-                    : frames;
+        mEndUs ? std::clamp<int64_t>(samplesIn(*mEndUs - *mBeginUs, rate) - first, begin, frames)
+               : frames;
     return work.pcm().subspan(begin * channels, (end - begin) * channels);
 }
 

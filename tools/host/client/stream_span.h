@@ -18,14 +18,19 @@ public:
     // time 0, where the component would have to clamp its timestamps.
     static constexpr int64_t kFirstInputUs = 1'000'000;
 
-    // The input has ended, this long after its first slice.
-    void end(int64_t durationUs) { mDurationUs = durationUs; }
+    // Where the stream's first slice came in: the input of the first output, or of the work before
+    // it, whose slice that one completed. Anything before it was no stream.
+    void begin(int64_t firstSliceUs) { mBeginUs = firstSliceUs; }
+    bool hasBegun() const { return mBeginUs.has_value(); }
+    // Where the input ended.
+    void end(int64_t endUs) { mEndUs = endUs; }
 
-    // The part of a work's output that is the stream's.
+    // The part of a work's output that is the stream's. Nothing before `begin`.
     std::span<const int16_t> within(const FinishedWork& work) const;
 
 private:
-    std::optional<int64_t> mDurationUs;
+    std::optional<int64_t> mBeginUs;
+    std::optional<int64_t> mEndUs;
 };
 
 }  // namespace host
