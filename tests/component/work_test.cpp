@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <ranges>
 
 #include "tests/component/component_rig.h"
 #include "tests/support/measure.h"
@@ -37,6 +38,7 @@ protected:
     static constexpr int64_t kSliceUs = 32'000;
     // The decoder's latency in object mode and the post-processor's.
     static constexpr size_t kHeldBack = 1184 + 737;
+    static constexpr size_t kLastOverlap = 256;
 
     const Frames frames = programme_frames({.acmod = 7, .kbps = 320}, 14);
     const std::span<const Frame> head = std::span(frames).first(4);
@@ -120,6 +122,13 @@ TEST_F(ComponentWork, TheEndOfAStreamPlaysWholeAndTheHostKeepsTheStreamsSamples)
         ASSERT_EQ(kept.pcm.size(), count * kSliceLength * 6);
 
         const Channels ideal = ideal_decode(stream);
+        // The overlap of the last block, after which the component plays silence, and which the
+        // host leaves out: a plain decode has it only when one more frame follows.
+        Frames silent_end = stream;
+        for (Spectrum& block : silent_end.emplace_back(stream.back()).decoded | std::views::join)
+            std::ranges::fill(block, 0.0);
+        Channels ringing = ideal_decode(silent_end);
+        for (Signal& channel : ringing) channel.resize(count * kSliceLength + kLastOverlap);
         for (const auto& [position, coded] :
              {std::pair{0, kL}, {1, kR}, {2, kC}, {4, kLs}, {5, kRs}}) {
             // The end, which the held-back samples carry, as well as the rest.
@@ -127,6 +136,9 @@ TEST_F(ComponentWork, TheEndOfAStreamPlaysWholeAndTheHostKeepsTheStreamsSamples)
             const Match found = match(kept.channel(position), ideal[coded], 0, settling);
             EXPECT_NEAR(found.gain, kComponentGain, 0.005) << position;
             EXPECT_LT(found.residual_db, -50) << position;
+            const Match end = match(all.channel(position), ringing[coded], kComponentDelay,
+                                    (count - 1) * kSliceLength);
+            EXPECT_LT(end.residual_db, -50) << position;
         }
     }
 }
