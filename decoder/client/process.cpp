@@ -203,8 +203,9 @@ int32_t select_loudness_profile(ZepdecContext& context)
 namespace omc {
 namespace {
 
-// The rest of a step once a time slice is complete.
-int32_t play_slice(ZepdecContext& context, ZepdecConfig& config)
+// The rest of a step once a time slice is complete. A slice that only rings out the last one has
+// no metadata of its own, and keeps the stream's profile.
+int32_t play_slice(ZepdecContext& context, ZepdecConfig& config, bool rings_out = false)
 {
     decode_slice(context, config);
     if (context.out.blocks == 0) {
@@ -217,7 +218,7 @@ int32_t play_slice(ZepdecContext& context, ZepdecConfig& config)
     } else {
         deliver_pcm(context, config);
     }
-    config.loudnessProfile = select_loudness_profile(context);
+    if (!rings_out) config.loudnessProfile = select_loudness_profile(context);
     ZEP_LOGV("zepdec_process: one frame processed");
     return ZEPDEC_OK;
 }
@@ -248,10 +249,11 @@ int32_t zepdec_end_stream(ZepdecConfig* config, ZepdecContext* context)
         ZEP_LOGE("zepdec_client|  > ZE+ DECODER : zepdec_end_stream FAILED! %s", missing);
         return ZEPDEC_MISSING_ARGUMENT;
     }
-    if (zepi_omc_ringout(context->instance, 0) != ZEPI_OMC_OK) {
+    const bool rings_out = zepi_omc_ringout(context->instance, 0) == ZEPI_OMC_OK;
+    if (!rings_out) {
         if (const int32_t error = zepi_omc_timeslicecomplete(context->instance, 0)) {
             ZEP_LOGI("zepi_omc_timeslicecomplete returned %d\n", error);
         }
     }
-    return play_slice(*context, *config);
+    return play_slice(*context, *config, rings_out);
 }
