@@ -75,16 +75,18 @@ private:
     int32_t mSampleRate = 48000;
     int64_t mLastFrameSamples = 0;
     int64_t mCurInputTimeStamp = 0;
-    // The time line of the output since the start or the last flush: where its first sample lies,
-    // in microseconds (before 0 while the decoder's delay has not passed), and the samples per
-    // channel that have followed it, at the rate that it has.
+    // The time line of the output since it last kept to the input: where its first sample lies, in
+    // microseconds (before 0 while the decoder's delay has not passed), and the samples per channel
+    // that have followed it, at the rate that it has.
     bool mHasTimeline = false;
     int64_t mTimelineOriginUs = 0;
     int64_t mTimelineSamples = 0;
     int32_t mTimelineRate = 0;
-    // Of the current work: the samples per channel of its output so far, and by how many its
-    // first slice lagged its input (none when the end of the stream completed it).
+    // Of the current work, in samples per channel: its output so far, the part of it that its
+    // input completed (not the end of the stream), and by how much its first slice lagged its
+    // input (nothing when the end of the stream completed it).
     int64_t mWorkSamples = 0;
+    int64_t mWorkDecodedSamples = 0;
     int64_t mWorkLagSamples = 0;
     // Samples per channel that are muted after a flush: long enough for what the decoder and the
     // post-processor still hold from before it.

@@ -14,6 +14,7 @@ namespace {
 
 constexpr int64_t kPostProcessorLatency = 737;  // samples
 constexpr int64_t kMicrosecondsPerSecond = 1'000'000;
+constexpr int64_t kBlockSamples = 256;
 
 C2ReadView mapInput(const C2FrameData& input)
 {
@@ -68,7 +69,7 @@ c2_status_t C2SoftZepDec::decodeWork(const C2FrameData& input, C2FrameData& outp
     // Unknown before the first time slice, so the first output always carries a format update.
     mNumChannels = mConfig->nrChans;
     mSampleRate = mConfig->samplingRate;
-    mWorkSamples = mWorkLagSamples = 0;
+    mWorkSamples = mWorkLagSamples = mWorkDecodedSamples = 0;
     InputBuffer bytes(view.data(), view.capacity(), view.capacity());
     c2_status_t status = view.capacity() != 0 ? decodeInput(bytes, block) : C2_OK;
     if (status == C2_OK && endsStream) status = endStream(block);
@@ -119,6 +120,7 @@ bool C2SoftZepDec::decodeStep(InputBuffer& input, OutputBlock& output)
         mWorkLagSamples = config.frameLengthSamplesPerChannel;
     const std::optional<int32_t> bytes = takeTimeSlice(status, output, INT64_MAX);
     if (!bytes) return false;
+    mWorkDecodedSamples = mWorkSamples;
 
     const int32_t used = config.inputBufferUsedLength;
     input.set_range(input.range_offset() + used, input.range_length() - used);
@@ -217,25 +219,33 @@ void C2SoftZepDec::noteFormat()
     }
 }
 
-// The first output after a start or a flush lies before its input by the decoding delay, and by
-// the slice that waited for the next one to begin. Every later output follows the samples before
-// it, so that a lost or an extra slice moves no sample of the time line.
+// An output lies before its input by the decoding delay, and the first after a start or a flush
+// also by the slice that waited for the next one to begin. Every later one follows the samples
+// before it, so that neither a burst of slices nor a stall makes an overlap or a gap, unless the
+// input shows that slices were lost: the slices that a work's input completes end no earlier than
+// that input begins, less the delay.
 c2_cntr64_t C2SoftZepDec::outputTimestamp()
 {
     const int32_t rate = std::max(mSampleRate, 1);
-    if (!mHasTimeline) {
-        const int64_t samples = mWorkLagSamples + mConfig->decoderLatency + kPostProcessorLatency;
-        mTimelineOriginUs = mCurInputTimeStamp - samples * kMicrosecondsPerSecond / rate;
+    const auto toUs = [rate](int64_t samples) { return samples * kMicrosecondsPerSecond / rate; };
+    const int64_t delayUs = toUs(int64_t{mConfig->decoderLatency} + kPostProcessorLatency);
+    const auto clockUs = [this] {
+        return mTimelineOriginUs + mTimelineSamples * kMicrosecondsPerSecond / mTimelineRate;
+    };
+    if (!mHasTimeline || rate != mTimelineRate) {
+        const int64_t inputUs = mCurInputTimeStamp - toUs(mWorkLagSamples) - delayUs;
+        mTimelineOriginUs = mHasTimeline ? std::max(inputUs, clockUs()) : inputUs;
         mTimelineSamples = 0;
         mTimelineRate = rate;
         mHasTimeline = true;
-    } else if (rate != mTimelineRate) {
-        mTimelineOriginUs += mTimelineSamples * kMicrosecondsPerSecond / mTimelineRate;
-        mTimelineSamples = 0;
-        mTimelineRate = rate;
     }
-    const int64_t wouldBeTime =
-        mTimelineOriginUs + mTimelineSamples * kMicrosecondsPerSecond / mTimelineRate;
+    // Microseconds apart are rounding; a lost slice is a block at the least.
+    const int64_t endUs = mCurInputTimeStamp - delayUs;
+    if (endUs - (clockUs() + toUs(mWorkDecodedSamples)) >= toUs(kBlockSamples)) {
+        mTimelineOriginUs = endUs - toUs(mWorkDecodedSamples);
+        mTimelineSamples = 0;
+    }
+    const int64_t wouldBeTime = clockUs();
     mTimelineSamples += mWorkSamples;
     ZEP_LOGV("mLastFrameSamples = %ld, mCurInputTimeStamp = %ld, wouldBeTime = %ld",
              mLastFrameSamples, mCurInputTimeStamp, wouldBeTime);

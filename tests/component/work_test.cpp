@@ -62,36 +62,61 @@ TEST_F(ComponentWork, FormatIsPublishedWithTheFirstOutputAndWithEveryChange)
     EXPECT_EQ(codec.get(C2_PARAMKEY_SAMPLE_RATE), 44100);
 }
 
-// The first output lies before its input by the decoding delay; every later one follows the
-// samples before it, through a lost slice, an empty work and the end, and a flush starts anew.
-TEST_F(ComponentWork, EveryOutputIsStampedWhereTheSamplesBeforeItEnd)
+// An output lies before its input by the decoding delay, and the first one also by the slice that
+// waited. Later ones follow the samples before them, so that a burst of slices leaves no overlap
+// and a stall no gap, but keep the gap of a slice that the input shows lost; a flush starts anew.
+TEST_F(ComponentWork, EveryOutputIsStampedWhereItsInputAndTheSamplesBeforeItSay)
 {
+    constexpr int64_t kDelayUs = 72'020;
+    const auto at = [](int64_t frame) { return 100'000 + frame * kSliceUs; };
+    const auto bytes_of = [&](std::initializer_list<size_t> indices) {
+        Bytes bytes;
+        for (const size_t i : indices)
+            bytes.insert(bytes.end(), frames[i].bytes.begin(), frames[i].bytes.end());
+        return bytes;
+    };
+    const size_t half = frames[7].bytes.size() / 2;
+    const Bytes first_half(frames[7].bytes.begin(), frames[7].bytes.begin() + half);
+    Bytes rest(frames[7].bytes.begin() + half, frames[7].bytes.end());
+    rest.insert(rest.end(), frames[8].bytes.begin(), frames[8].bytes.end());
+    struct Step {
+        Bytes bytes;
+        int64_t inputUs;
+        bool endsStream;
+        int64_t outputUs;  // -1: no output
+        size_t samples;
+    };
+    const Step steps[]{
+        {bytes_of({0}), at(0), false, -1, 0},
+        {bytes_of({1}), at(1), false, at(1) - kDelayUs, kSliceLength},
+        {bytes_of({2}), at(2), false, at(2) - kDelayUs, kSliceLength},
+        {{}, 0, false, -1, 0},
+        // Frame 3 is lost whole, sync word and all.
+        {bytes_of({4}), at(4), false, at(4) - kDelayUs, kSliceLength},
+        {bytes_of({5, 6}), at(5), false, at(5) - kDelayUs, 2 * kSliceLength},
+        // Frame 7 comes in two works.
+        {first_half, at(7), false, -1, 0},
+        {rest, at(8), false, at(7) - kDelayUs, 2 * kSliceLength},
+        // Stamped as early as the work before.
+        {bytes_of({9}), at(8), false, at(9) - kDelayUs, kSliceLength},
+        {{}, 0, true, at(10) - kDelayUs, kSliceLength + kHeldBack},
+    };
     host::Codec codec = started();
-    Frames stream(frames.begin(), frames.begin() + 8);
-    stream.erase(stream.begin() + 4);  // lost whole, sync word and all
-    std::vector<host::FinishedWork> works;
-    for (size_t i = 0; i < stream.size(); ++i) {
-        works.push_back(run_work(codec, stream[i].bytes, 100'000 + kSliceUs * int64_t(i)));
-        if (i == 2) works.push_back(run_work(codec, {}, 0));
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.inputUs);
+        codec.queue(step.bytes, step.inputUs, step.endsStream);
+        const host::FinishedWork work = codec.collect();
+        EXPECT_EQ(work.pcm().size(), 2 * step.samples);
+        if (step.outputUs >= 0) {
+            EXPECT_EQ(work.timestampUs, step.outputUs);
+        }
     }
-    codec.queue({}, 0, /*endOfStream=*/true);
-    works.push_back(codec.collect());
-
-    EXPECT_TRUE(works[0].pcm().empty());
-    const int64_t firstUs = 100'000 + kSliceUs - 72'020;
-    int64_t samples = 0;
-    for (const host::FinishedWork& work : std::span(works).subspan(1)) {
-        if (work.pcm().empty()) continue;
-        EXPECT_EQ(work.timestampUs, firstUs + samples * 1'000'000 / 48000) << samples;
-        samples += static_cast<int64_t>(work.pcm().size() / 2);
-    }
-    EXPECT_EQ(samples, static_cast<int64_t>(stream.size() * kSliceLength + kHeldBack));
 
     flush(codec);
     EXPECT_TRUE(run_work(codec, frames[8].bytes, 5'000'000).pcm().empty());
     EXPECT_EQ(run_work(codec, frames[9].bytes, 5'000'000 + kSliceUs).timestampUs,
-              5'000'000 + kSliceUs - 72'020);
-    // Stamps never go below 0, where the delay would put the first outputs of a stream at 0.
+              5'000'000 + kSliceUs - kDelayUs);
+    // Stamps never go below 0, where the delay would put the first outputs of a stream.
     host::Codec early = started();
     for (const Frame& frame : head) EXPECT_GE(run_work(early, frame.bytes, 0).timestampUs, 0);
 }
