@@ -18,8 +18,8 @@ public:
     // time 0, where the component would have to clamp its timestamps.
     static constexpr int64_t kFirstInputUs = 1'000'000;
 
-    // Where the stream's first slice came in: the input of the first output, or of the work before
-    // it, whose slice that one completed. Anything before it was no stream.
+    // Where the stream's first slice came in: the input of the work before the first output, whose
+    // slice that output's input completed. Anything before it was no stream.
     void begin(int64_t firstSliceUs) { mBeginUs = firstSliceUs; }
     bool hasBegun() const { return mBeginUs.has_value(); }
     // Where the input ended.
