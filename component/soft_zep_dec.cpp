@@ -47,6 +47,7 @@ int32_t C2SoftZepDec::initDecoder()
     ZEP_LOGI("<- initDecoder");
     mSignalledError = mSignalledOutputEos = false;
     mFirstFrame = true;
+    mHasTimeline = false;
 
     ZEP_LOGD("%s() Instantiating AProcessor for content processing in decoder", __func__);
     mAProcessor = std::make_unique<korva::AProcessor>(mDynamicConfig.get());
@@ -108,6 +109,7 @@ void C2SoftZepDec::setPcmOutChannels()
 c2_status_t C2SoftZepDec::onStop()
 {
     mNumFramesOutput = 0;
+    mHasTimeline = false;
     if (mAProcessor) mAProcessor->flush(static_cast<int32_t>(mFlushMuteSamples));
     mSignalledError = mSignalledOutputEos = false;
     return C2_OK;
@@ -132,7 +134,8 @@ void C2SoftZepDec::onRelease()
     ZEP_LOGI("<-onRelease");
 }
 
-// No output is ever held back, so there is nothing to drain.
+// What the decoder holds back plays with the work that ends the stream; a drain has no work to
+// carry it.
 c2_status_t C2SoftZepDec::drain(uint32_t drainMode, const std::shared_ptr<C2BlockPool>& /*pool*/)
 {
     if (drainMode == NO_DRAIN) ZEP_LOGW("drain with NO_DRAIN: no-op");

@@ -4,6 +4,7 @@
 #include <codec2/simple_component.h>
 
 #include <memory>
+#include <optional>
 
 #include "component/aprocessor.h"
 #include "component/dynamic_config.h"
@@ -48,6 +49,8 @@ private:
     c2_status_t decodeWork(const C2FrameData& input, C2FrameData& output, C2BlockPool& pool);
     c2_status_t decodeInput(InputBuffer& input, OutputBlock& output);
     bool decodeStep(InputBuffer& input, OutputBlock& output);
+    c2_status_t endStream(OutputBlock& output);
+    std::optional<int32_t> takeTimeSlice(int status, OutputBlock& output, int64_t mostSamples);
     bool postProcess();
     void noteFormat();
     c2_cntr64_t outputTimestamp();
@@ -72,6 +75,19 @@ private:
     int32_t mSampleRate = 48000;
     int64_t mLastFrameSamples = 0;
     int64_t mCurInputTimeStamp = 0;
+    // The time line of the output since it last kept to the input: where its first sample lies, in
+    // microseconds (before 0 while the decoder's delay has not passed), and the samples per channel
+    // that have followed it, at the rate that it has.
+    bool mHasTimeline = false;
+    int64_t mTimelineOriginUs = 0;
+    int64_t mTimelineSamples = 0;
+    int32_t mTimelineRate = 0;
+    // Of the current work, in samples per channel: its output so far, the part of it that its
+    // input completed (not the end of the stream), and by how much its first slice lagged its
+    // input (nothing when the end of the stream completed it).
+    int64_t mWorkSamples = 0;
+    int64_t mWorkDecodedSamples = 0;
+    int64_t mWorkLagSamples = 0;
     // Samples per channel that are muted after a flush: long enough for what the decoder and the
     // post-processor still hold from before it.
     uint32_t mFlushMuteSamples = 8448;

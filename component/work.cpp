@@ -1,5 +1,6 @@
 // One work: map the input, decode and post-process its time slices, stamp and attach the output.
 #include <algorithm>
+#include <cstdint>
 
 #include "common/carver.h"
 #include "common/saturate.h"
@@ -13,6 +14,7 @@ namespace {
 
 constexpr int64_t kPostProcessorLatency = 737;  // samples
 constexpr int64_t kMicrosecondsPerSecond = 1'000'000;
+constexpr int64_t kBlockSamples = 256;
 
 C2ReadView mapInput(const C2FrameData& input)
 {
@@ -55,7 +57,8 @@ c2_status_t C2SoftZepDec::decodeWork(const C2FrameData& input, C2FrameData& outp
              static_cast<int>(mAnchortimeUs), static_cast<int>(input.ordinal.frameIndex.peekll()));
 
     output.buffers.clear();
-    if (view.capacity() == 0) {
+    const bool endsStream = (input.flags & C2FrameData::FLAG_END_OF_STREAM) != 0;
+    if (view.capacity() == 0 && !endsStream) {
         output.ordinal = input.ordinal;
         passFlagsOn(input, output);
         return C2_OK;
@@ -63,19 +66,23 @@ c2_status_t C2SoftZepDec::decodeWork(const C2FrameData& input, C2FrameData& outp
 
     OutputBlock block(pool);
     if (const c2_status_t status = block.reserveTimeSlice(); status != C2_OK) return status;
+    // Unknown before the first time slice, so the first output always carries a format update.
+    mNumChannels = mConfig->nrChans;
+    mSampleRate = mConfig->samplingRate;
+    mWorkSamples = mWorkLagSamples = mWorkDecodedSamples = 0;
     InputBuffer bytes(view.data(), view.capacity(), view.capacity());
-    const c2_status_t status = decodeInput(bytes, block);
+    c2_status_t status = view.capacity() != 0 ? decodeInput(bytes, block) : C2_OK;
+    if (status == C2_OK && endsStream) status = endStream(block);
     if (mSignalledError) return status;
 
     // When a larger block was not to be had, the work fails but still delivers what was decoded.
     mCurInputTimeStamp = input.ordinal.timestamp.peekll();
-    const c2_cntr64_t timestamp = outputTimestamp();
     ZEP_LOGV("Release decoderInputBuffer");
     if (block.pcm().range_length() != 0) {
         if (mFormatChanged) publishFormat(output);
         output.buffers.push_back(createLinearBuffer(block.block(), 0, block.pcm().range_length()));
         output.ordinal = input.ordinal;
-        output.ordinal.timestamp = timestamp;
+        output.ordinal.timestamp = outputTimestamp();
     }
     ZEP_LOGV("Release decoderOutputBuffer");
     passFlagsOn(input, output);
@@ -84,9 +91,6 @@ c2_status_t C2SoftZepDec::decodeWork(const C2FrameData& input, C2FrameData& outp
 
 c2_status_t C2SoftZepDec::decodeInput(InputBuffer& input, OutputBlock& output)
 {
-    // Unknown before the first time slice, so the first output always carries a format update.
-    mNumChannels = mConfig->nrChans;
-    mSampleRate = mConfig->samplingRate;
     ZEP_LOGV("Read into decoderInputBuffer");
     ZEP_LOGV("post read decoderInputBuffer->range_length() = %zu", input.range_length());
     ZEP_LOGV("post read decoderInputBuffer->range_offset() = %zu", input.range_offset());
@@ -105,13 +109,55 @@ bool C2SoftZepDec::decodeStep(InputBuffer& input, OutputBlock& output)
     ZEP_LOGV("-> Main decode loop");
     setMultiChannelPCMOutDownmix();
     ZepdecConfig& config = *mConfig;
-    KorvaMediaBuffer<uint8_t>& pcm = output.pcm();
     config.inputBuffer = input.begin();
     config.inputBufferLength = zep::saturate<int32_t>(input.range_length());
     config.inputBufferUsedLength = 0;
-    config.outputBuffer = reinterpret_cast<int16_t*>(pcm.end());
+    config.outputBuffer = reinterpret_cast<int16_t*>(output.pcm().end());
 
     const int status = zepdec_process(&config, mDecoderHandle);
+    // Its first frame came with an earlier input.
+    if (status == ZEPDEC_OK && mWorkSamples == 0)
+        mWorkLagSamples = config.frameLengthSamplesPerChannel;
+    const std::optional<int32_t> bytes = takeTimeSlice(status, output, INT64_MAX);
+    if (!bytes) return false;
+    mWorkDecodedSamples = mWorkSamples;
+
+    const int32_t used = config.inputBufferUsedLength;
+    input.set_range(input.range_offset() + used, input.range_length() - used);
+    if (platform::log_enabled(platform::LogLevel::verbose)) logStep(input, output.pcm(), *bytes);
+
+    const bool completedTimeSlice = status == ZEPDEC_OK || status == ZEPDEC_INVALID_BLOCK_COUNT;
+    return used != 0 || completedTimeSlice;
+}
+
+// A slice is complete only when the next one begins, so the last one waits for the end. After it,
+// the decoder and then the post-processor still hold the stream's last samples, which the decoder
+// plays out into slices of silence.
+c2_status_t C2SoftZepDec::endStream(OutputBlock& output)
+{
+    int64_t heldBack = int64_t{mConfig->decoderLatency} + kPostProcessorLatency;
+    for (bool isLastSlice = true; heldBack > 0; isLastSlice = false) {
+        if (const c2_status_t status = output.reserveTimeSlice(); status != C2_OK) return status;
+        setMultiChannelPCMOutDownmix();
+        mConfig->outputBuffer = reinterpret_cast<int16_t*>(output.pcm().end());
+        const int status = zepdec_end_stream(mConfig.get(), mDecoderHandle);
+        // A last slice without audio still leaves what the slices before it held back.
+        const bool goesOn =
+            status == ZEPDEC_OK || (isLastSlice && status == ZEPDEC_INVALID_BLOCK_COUNT);
+        if (!goesOn) break;
+        const int64_t wanted = isLastSlice ? INT64_MAX : heldBack;
+        if (!takeTimeSlice(status, output, wanted)) return C2_CORRUPTED;
+        if (!isLastSlice) heldBack -= mConfig->frameLengthSamplesPerChannel;
+    }
+    return C2_OK;
+}
+
+// Post-processes what the client has decoded and takes at most `mostSamples` per channel of it
+// into the output. Returns the bytes taken, or nothing when the component fails.
+std::optional<int32_t> C2SoftZepDec::takeTimeSlice(int status, OutputBlock& output,
+                                                   int64_t mostSamples)
+{
+    ZepdecConfig& config = *mConfig;
     if (status != ZEPDEC_OK) {
         config.frameLengthSamplesPerChannel = 0;
         config.samplingRate = mSampleRate;
@@ -121,19 +167,18 @@ bool C2SoftZepDec::decodeStep(InputBuffer& input, OutputBlock& output)
         // The record now holds a format that nobody has been told of.
         mFormatChanged = true;
         ZEP_LOGE("%s signalling ERROR", "process");
-        return false;
+        return std::nullopt;
     }
 
-    const int32_t samples = config.nrChans * config.frameLengthSamplesPerChannel;
+    const auto frames =
+        static_cast<int32_t>(std::min<int64_t>(config.frameLengthSamplesPerChannel, mostSamples));
+    const int32_t samples = config.nrChans * frames;
     const int32_t bytes = samples * int32_t{sizeof(int16_t)};
-    const int32_t used = config.inputBufferUsedLength;
-    input.set_range(input.range_offset() + used, input.range_length() - used);
+    KorvaMediaBuffer<uint8_t>& pcm = output.pcm();
     pcm.set_range(pcm.range_offset(), pcm.range_length() + bytes);
     mNumFramesOutput += samples;
-    if (platform::log_enabled(platform::LogLevel::verbose)) logStep(input, pcm, bytes);
-
-    const bool completedTimeSlice = status == ZEPDEC_OK || status == ZEPDEC_INVALID_BLOCK_COUNT;
-    return used != 0 || completedTimeSlice;
+    mWorkSamples += frames;
+    return bytes;
 }
 
 bool C2SoftZepDec::postProcess()
@@ -174,12 +219,34 @@ void C2SoftZepDec::noteFormat()
     }
 }
 
-// A time slice is complete only when the next one begins, so it counts towards the delay.
+// An output lies before its input by the decoding delay, and the first after a start or a flush
+// also by the slice that waited for the next one to begin. Every later one follows the samples
+// before it, so that neither a burst of slices nor a stall makes an overlap or a gap, unless the
+// input shows that slices were lost: the slices that a work's input completes end no earlier than
+// that input begins, less the delay.
 c2_cntr64_t C2SoftZepDec::outputTimestamp()
 {
-    const int64_t samples = mLastFrameSamples + mConfig->decoderLatency + kPostProcessorLatency;
-    const int64_t delay = samples * kMicrosecondsPerSecond / std::max(mConfig->samplingRate, 1);
-    const int64_t wouldBeTime = (c2_cntr64_t(mCurInputTimeStamp) - delay).peekll();
+    const int32_t rate = std::max(mSampleRate, 1);
+    const auto toUs = [rate](int64_t samples) { return samples * kMicrosecondsPerSecond / rate; };
+    const int64_t delayUs = toUs(int64_t{mConfig->decoderLatency} + kPostProcessorLatency);
+    const auto clockUs = [this] {
+        return mTimelineOriginUs + mTimelineSamples * kMicrosecondsPerSecond / mTimelineRate;
+    };
+    if (!mHasTimeline || rate != mTimelineRate) {
+        const int64_t inputUs = mCurInputTimeStamp - toUs(mWorkLagSamples) - delayUs;
+        mTimelineOriginUs = mHasTimeline ? std::max(inputUs, clockUs()) : inputUs;
+        mTimelineSamples = 0;
+        mTimelineRate = rate;
+        mHasTimeline = true;
+    }
+    // Microseconds apart are rounding; a lost slice is a block at the least.
+    const int64_t endUs = mCurInputTimeStamp - delayUs;
+    if (endUs - (clockUs() + toUs(mWorkDecodedSamples)) >= toUs(kBlockSamples)) {
+        mTimelineOriginUs = endUs - toUs(mWorkDecodedSamples);
+        mTimelineSamples = 0;
+    }
+    const int64_t wouldBeTime = clockUs();
+    mTimelineSamples += mWorkSamples;
     ZEP_LOGV("mLastFrameSamples = %ld, mCurInputTimeStamp = %ld, wouldBeTime = %ld",
              mLastFrameSamples, mCurInputTimeStamp, wouldBeTime);
     return std::max<int64_t>(wouldBeTime, 0);

@@ -37,8 +37,27 @@ bool can_feed_objects(const omc_ctx& instance)
            instance.params.outputs[0].lfe_on != 0;
 }
 
+void end_back_ends(std::span<Output> outputs)
+{
+    for (Output& output : outputs) {
+        if (output.bed != nullptr) zep_omc_int_BED_end_stream(*output.bed);
+    }
+}
+
+// Concealing the frames that the end of a stream repeats, its back ends play out their overlap.
+void end_ended_streams(omc_ctx& instance)
+{
+    if (instance.inputs[0].rings_out) {
+        end_back_ends(instance.main_outputs());
+        if (instance.dependent_bed != nullptr) zep_omc_int_BED_end_stream(*instance.dependent_bed);
+    }
+    const int associated_input = instance.params.dual_input != 0 ? 1 : 0;
+    if (instance.inputs[associated_input].rings_out) end_back_ends(instance.associated_outputs());
+}
+
 void decode_slice(omc_ctx& instance, omc_out_params& out)
 {
+    end_ended_streams(instance);
     zep_omc_int_mainprogram_process(instance, out);
     const bool assoc_ready = zep_omc_int_assocprogram_process(instance, out);
     zep_omc_int_derive_process_mdat(instance, out, assoc_ready);

@@ -31,3 +31,9 @@ int32_t zepi_omc_timeslicecomplete(omc_ctx* instance, int32_t input)
     if (instance == nullptr || !is_input(input)) return ZEPI_OMC_ERR_ARGUMENT;
     return end_stream(instance->inputs[input]) ? ZEPI_OMC_OK : ZEPI_OMC_ERR_FRAME_BUFFER;
 }
+
+int32_t zepi_omc_ringout(omc_ctx* instance, int32_t input)
+{
+    if (instance == nullptr || !is_input(input)) return ZEPI_OMC_ERR_ARGUMENT;
+    return ring_out(instance->inputs[input]) ? ZEPI_OMC_OK : ZEPI_OMC_ERR_INVALID_SLICE;
+}

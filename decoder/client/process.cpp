@@ -21,18 +21,25 @@ constexpr int kNoLoudnessMetadata = -1;
 constexpr int kDefaultProfile = 1;
 constexpr int kLastProfile = 5;
 
+// Names the argument that a call without input cannot use, or returns null.
+const char* find_unusable_output(const ZepdecConfig* config, const ZepdecContext* context)
+{
+    if (config == nullptr) return "pExt == NULL";
+    if (context == nullptr) return "p_omcexec == NULL";
+    const bool writes_pcm = !context->sub_params[0].has_object_buffers;
+    if (writes_pcm && config->outputBuffer == nullptr) return "outputBuffer == NULL";
+    return nullptr;
+}
+
 // Names the argument that the call cannot use, or returns null. A refused call changes nothing:
 // input that it could not take would be offered again for ever.
 const char* find_unusable_argument(const ZepdecConfig* config, const ZepdecContext* context)
 {
-    if (config == nullptr) return "pExt == NULL";
-    if (context == nullptr) return "p_omcexec == NULL";
+    if (const char* missing = find_unusable_output(config, context)) return missing;
     if (config->inputBufferLength < 0) return "inputBufferLength < 0";
     if (config->inputBuffer == nullptr && config->inputBufferLength > 0) {
         return "inputBuffer == NULL";
     }
-    const bool writes_pcm = !context->sub_params[0].has_object_buffers;
-    if (writes_pcm && config->outputBuffer == nullptr) return "outputBuffer == NULL";
     return nullptr;
 }
 
@@ -193,6 +200,32 @@ int32_t select_loudness_profile(ZepdecContext& context)
 }  // namespace
 }  // namespace omc
 
+namespace omc {
+namespace {
+
+// The rest of a step once a time slice is complete. A slice that only rings out the last one has
+// no metadata of its own, and keeps the stream's profile.
+int32_t play_slice(ZepdecContext& context, ZepdecConfig& config, bool rings_out = false)
+{
+    decode_slice(context, config);
+    if (context.out.blocks == 0) {
+        ZEP_LOGE("%s invalid block number : %d\n", kProcess, context.out.blocks);
+        return ZEPDEC_INVALID_BLOCK_COUNT;
+    }
+    publish_format(context, config);
+    if (context.sub_params[0].has_object_buffers) {
+        config.nrChans = count_object_channels(context.out);
+    } else {
+        deliver_pcm(context, config);
+    }
+    if (!rings_out) config.loudnessProfile = select_loudness_profile(context);
+    ZEP_LOGV("zepdec_process: one frame processed");
+    return ZEPDEC_OK;
+}
+
+}  // namespace
+}  // namespace omc
+
 int32_t zepdec_process(ZepdecConfig* config, ZepdecContext* context)
 {
     using namespace omc;
@@ -204,18 +237,23 @@ int32_t zepdec_process(ZepdecConfig* config, ZepdecContext* context)
         ZEP_LOGV("zepdec_process: incomplete frame");
         return ZEPDEC_INCOMPLETE_FRAME;
     }
-    decode_slice(*context, *config);
-    if (context->out.blocks == 0) {
-        ZEP_LOGE("%s invalid block number : %d\n", kProcess, context->out.blocks);
-        return ZEPDEC_INVALID_BLOCK_COUNT;
+    return play_slice(*context, *config);
+}
+
+// The last slice is still collecting until the end completes it; once it has been played, each
+// call repeats it as lost frames, which carry out what the decoder holds.
+int32_t zepdec_end_stream(ZepdecConfig* config, ZepdecContext* context)
+{
+    using namespace omc;
+    if (const char* missing = find_unusable_output(config, context)) {
+        ZEP_LOGE("zepdec_client|  > ZE+ DECODER : zepdec_end_stream FAILED! %s", missing);
+        return ZEPDEC_MISSING_ARGUMENT;
     }
-    publish_format(*context, *config);
-    if (context->sub_params[0].has_object_buffers) {
-        config->nrChans = count_object_channels(context->out);
-    } else {
-        deliver_pcm(*context, *config);
+    const bool rings_out = zepi_omc_ringout(context->instance, 0) == ZEPI_OMC_OK;
+    if (!rings_out) {
+        if (const int32_t error = zepi_omc_timeslicecomplete(context->instance, 0)) {
+            ZEP_LOGI("zepi_omc_timeslicecomplete returned %d\n", error);
+        }
     }
-    config->loudnessProfile = select_loudness_profile(*context);
-    ZEP_LOGV("zepdec_process: one frame processed");
-    return ZEPDEC_OK;
+    return play_slice(*context, *config, rings_out);
 }

@@ -100,10 +100,18 @@ ZEP_API ZepdecContext* zepdec_open(ZepdecConfig* config);
 //
 // The input may be cut anywhere. Whatever the result but ZEPDEC_MISSING_ARGUMENT, call again with
 // the bytes that were not consumed. A time slice ends when the first frame of the next one has
-// arrived, so the output lags the input by one slice and the last slice of a stream is never
-// played. Damaged frames are concealed or dropped, and the decoder's own result codes are only
-// logged.
+// arrived, so the output lags the input by one slice; zepdec_end_stream plays the rest. Damaged
+// frames are concealed or dropped, and the decoder's own result codes are only logged.
 ZEP_API int32_t zepdec_process(ZepdecConfig* config, ZepdecContext* context);
+
+// After the last input of a stream, plays what is left of it, one time slice a call, with the
+// results and outputs of zepdec_process. The first call decodes the stream's last slice; it gives
+// ZEPDEC_INVALID_BLOCK_COUNT when that holds no audio. Each further call gives a slice of the
+// stream's format in which the decoder plays out what it holds back: the first decoderLatency
+// samples of these slices carry the end of the stream, and silence follows;
+// ZEPDEC_INVALID_BLOCK_COUNT when nothing has played. New input to zepdec_process starts the next
+// stream.
+ZEP_API int32_t zepdec_end_stream(ZepdecConfig* config, ZepdecContext* context);
 
 // Frees the context and the blocks named in `config`. A null context does nothing.
 ZEP_API void zepdec_close(ZepdecConfig* config, ZepdecContext* context);

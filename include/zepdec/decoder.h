@@ -5,7 +5,8 @@
 //     zepi_omc_query_init_mem -> allocate -> zepi_omc_init -> set parameters
 //     repeat: zepi_omc_addbytes until a time slice is complete, then zepi_omc_processtimeslice,
 //             and as wanted zepi_omc_do_mixing and the metadata queries
-//     at the end of the stream: zepi_omc_timeslicecomplete, zepi_omc_processtimeslice
+//     at the end of the stream: zepi_omc_timeslicecomplete, zepi_omc_processtimeslice, then
+//             zepi_omc_ringout and zepi_omc_processtimeslice as often as the output needs
 //     zepi_omc_close -> free
 // A time slice is one frame of independent substream 0 and the frames of all other substreams that
 // follow it: 256, 512, 768 or 1536 samples.
@@ -43,6 +44,13 @@ ZEP_API int32_t zepi_omc_addbytes(omc_ctx* instance, const uint8_t* bytes, int32
 // Ends the stream on an input: the frames received so far make up the last time slice, if any.
 // Results: OK; ERR_ARGUMENT; ERR_FRAME_BUFFER when a frame of the slice was incomplete.
 ZEP_API int32_t zepi_omc_timeslicecomplete(omc_ctx* instance, int32_t input);
+
+// After the last time slice of a stream has been processed: completes a slice that repeats its
+// frames as lost ones, without their sound. Processed, it plays out what the decoder still holds
+// of the stream, the first `latency` samples (zepi_omc_query) of it, and silence after that; call
+// again for as much more silence as is wanted. Results: OK; ERR_ARGUMENT; ERR_INVALID_SLICE
+// when no processed slice is there to repeat, such as before the first one or after new input.
+ZEP_API int32_t zepi_omc_ringout(omc_ctx* instance, int32_t input);
 
 // Decodes the complete time slice into the buffers that `out` names, and fills in the rest of it.
 // They may be other ones in every call.

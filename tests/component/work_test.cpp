@@ -1,7 +1,10 @@
 #include <algorithm>
+#include <ranges>
 
 #include "tests/component/component_rig.h"
+#include "tests/support/measure.h"
 #include "tests/support/stream/stock_streams.h"
+#include "tools/host/client/stream_span.h"
 
 namespace test {
 namespace {
@@ -17,6 +20,25 @@ protected:
         C2WorkList flushed;
         ASSERT_EQ(codec.component().flush_sm(C2Component::FLUSH_COMPONENT, &flushed), C2_OK);
     }
+
+    // Queues one frame a work, each stamped with its own time, and marks the last as the end.
+    static std::vector<host::FinishedWork> play_to_the_end(host::Codec& codec,
+                                                           std::span<const Frame> frames,
+                                                           int64_t firstUs)
+    {
+        for (size_t i = 0; i < frames.size(); ++i) {
+            codec.queue(frames[i].bytes, firstUs + static_cast<int64_t>(i) * kSliceUs,
+                        i + 1 == frames.size());
+        }
+        std::vector<host::FinishedWork> works;
+        for (size_t i = 0; i < frames.size(); ++i) works.push_back(codec.collect());
+        return works;
+    }
+
+    static constexpr int64_t kSliceUs = 32'000;
+    // The decoder's latency in object mode and the post-processor's.
+    static constexpr size_t kHeldBack = 1184 + 737;
+    static constexpr size_t kLastOverlap = 256;
 
     const Frames frames = programme_frames({.acmod = 7, .kbps = 320}, 14);
     const std::span<const Frame> head = std::span(frames).first(4);
@@ -40,13 +62,110 @@ TEST_F(ComponentWork, FormatIsPublishedWithTheFirstOutputAndWithEveryChange)
     EXPECT_EQ(codec.get(C2_PARAMKEY_SAMPLE_RATE), 44100);
 }
 
-TEST_F(ComponentWork, TimestampsLagByTheDecodingDelayAndStayPositive)
+// An output lies before its input by the decoding delay, and the first one also by the slice that
+// waited. Later ones follow the samples before them, so that a burst of slices leaves no overlap
+// and a stall no gap, but keep the gap of a slice that the input shows lost; a flush starts anew.
+TEST_F(ComponentWork, EveryOutputIsStampedWhereItsInputAndTheSamplesBeforeItSay)
 {
+    constexpr int64_t kDelayUs = 72'020;
+    const auto at = [](int64_t frame) { return 100'000 + frame * kSliceUs; };
+    const auto bytes_of = [&](std::initializer_list<size_t> indices) {
+        Bytes bytes;
+        for (const size_t i : indices)
+            bytes.insert(bytes.end(), frames[i].bytes.begin(), frames[i].bytes.end());
+        return bytes;
+    };
+    const size_t half = frames[7].bytes.size() / 2;
+    const Bytes first_half(frames[7].bytes.begin(), frames[7].bytes.begin() + half);
+    Bytes rest(frames[7].bytes.begin() + half, frames[7].bytes.end());
+    rest.insert(rest.end(), frames[8].bytes.begin(), frames[8].bytes.end());
+    struct Step {
+        Bytes bytes;
+        int64_t inputUs;
+        bool endsStream;
+        int64_t outputUs;  // -1: no output
+        size_t samples;
+    };
+    const Step steps[]{
+        {bytes_of({0}), at(0), false, -1, 0},
+        {bytes_of({1}), at(1), false, at(1) - kDelayUs, kSliceLength},
+        {bytes_of({2}), at(2), false, at(2) - kDelayUs, kSliceLength},
+        {{}, 0, false, -1, 0},
+        // Frame 3 is lost whole, sync word and all.
+        {bytes_of({4}), at(4), false, at(4) - kDelayUs, kSliceLength},
+        {bytes_of({5, 6}), at(5), false, at(5) - kDelayUs, 2 * kSliceLength},
+        // Frame 7 comes in two works.
+        {first_half, at(7), false, -1, 0},
+        {rest, at(8), false, at(7) - kDelayUs, 2 * kSliceLength},
+        // Stamped as early as the work before.
+        {bytes_of({9}), at(8), false, at(9) - kDelayUs, kSliceLength},
+        {{}, 0, true, at(10) - kDelayUs, kSliceLength + kHeldBack},
+    };
     host::Codec codec = started();
-    EXPECT_TRUE(run_work(codec, frames[0].bytes).pcm().empty());
-    EXPECT_EQ(run_work(codec, frames[1].bytes, 50'000).timestampUs, 0);
-    EXPECT_EQ(run_work(codec, frames[2].bytes, 1'000'000).timestampUs, 1'000'000 - 72'020);
-    EXPECT_EQ(run_work(codec, {}, 123).timestampUs, 123);
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.inputUs);
+        codec.queue(step.bytes, step.inputUs, step.endsStream);
+        const host::FinishedWork work = codec.collect();
+        EXPECT_EQ(work.pcm().size(), 2 * step.samples);
+        if (step.outputUs >= 0) {
+            EXPECT_EQ(work.timestampUs, step.outputUs);
+        }
+    }
+
+    flush(codec);
+    EXPECT_TRUE(run_work(codec, frames[8].bytes, 5'000'000).pcm().empty());
+    EXPECT_EQ(run_work(codec, frames[9].bytes, 5'000'000 + kSliceUs).timestampUs,
+              5'000'000 + kSliceUs - kDelayUs);
+    // Stamps never go below 0, where the delay would put the first outputs of a stream.
+    host::Codec early = started();
+    for (const Frame& frame : head) EXPECT_GE(run_work(early, frame.bytes, 0).timestampUs, 0);
+}
+
+// The last slice of a stream and what the decoder and the post-processor hold back of it play
+// with the work that ends it, so that of a stream of one frame too the host keeps exactly the
+// samples of a plain decode of it, in their places.
+TEST_F(ComponentWork, TheEndOfAStreamPlaysWholeAndTheHostKeepsTheStreamsSamples)
+{
+    connectHdmi(6);
+    enum Coded { kL, kC, kR, kLs, kRs };
+    for (const size_t count : {size_t{1}, size_t{12}}) {
+        SCOPED_TRACE(count);
+        const Frames stream = programme_frames({.acmod = 7, .lfe = true, .kbps = 448}, count);
+        host::Codec codec = started();
+        host::StreamSpan span;
+        span.begin(host::StreamSpan::kFirstInputUs);
+        span.end(host::StreamSpan::kFirstInputUs + static_cast<int64_t>(count) * kSliceUs);
+        Playback all, kept;
+        for (const host::FinishedWork& work :
+             play_to_the_end(codec, stream, host::StreamSpan::kFirstInputUs)) {
+            all.add(work);
+            const auto pcm = span.within(work);
+            kept.pcm.insert(kept.pcm.end(), pcm.begin(), pcm.end());
+            kept.format = work.format;
+        }
+        EXPECT_EQ(all.pcm.size(), (count * kSliceLength + kHeldBack) * 6);
+        ASSERT_EQ(kept.pcm.size(), count * kSliceLength * 6);
+
+        const Channels ideal = ideal_decode(stream);
+        // The overlap of the last block, after which the component plays silence, and which the
+        // host leaves out: a plain decode has it only when one more frame follows.
+        Frames silent_end = stream;
+        for (Spectrum& block : silent_end.emplace_back(stream.back()).decoded | std::views::join)
+            std::ranges::fill(block, 0.0);
+        Channels ringing = ideal_decode(silent_end);
+        for (Signal& channel : ringing) channel.resize(count * kSliceLength + kLastOverlap);
+        for (const auto& [position, coded] :
+             {std::pair{0, kL}, {1, kR}, {2, kC}, {4, kLs}, {5, kRs}}) {
+            // The end, which the held-back samples carry, as well as the rest.
+            const size_t settling = count == 1 ? 0 : 2 * kSliceLength;
+            const Match found = match(kept.channel(position), ideal[coded], 0, settling);
+            EXPECT_NEAR(found.gain, kComponentGain, 0.005) << position;
+            EXPECT_LT(found.residual_db, -50) << position;
+            const Match end = match(all.channel(position), ringing[coded], kComponentDelay,
+                                    (count - 1) * kSliceLength);
+            EXPECT_LT(end.residual_db, -50) << position;
+        }
+    }
 }
 
 TEST_F(ComponentWork, FlushMutesAndThenFadesIn)
@@ -85,10 +204,18 @@ TEST_F(ComponentWork, EndOfStreamIsPassedOnAndRefusesWorkUntilAFlush)
         codec.queue(withInput ? frames[4].bytes : Bytes(), 0, /*endOfStream=*/true);
         const host::FinishedWork last = codec.collect();
         EXPECT_TRUE(last.endOfStream);
-        EXPECT_EQ(last.pcm().size(), withInput ? 2 * kSliceLength : 0);
+        // The slice that its input completes, the last one, and what the decoder held back.
+        const size_t slices = withInput ? 2 : 1;
+        EXPECT_EQ(last.pcm().size(), 2 * (slices * kSliceLength + kHeldBack));
         EXPECT_EQ(run_work(codec, frames[5].bytes).result, C2_BAD_VALUE);
         flush(codec);
     }
+    // Bytes that hold no stream end with nothing.
+    codec.queue(Bytes(3000, 0x5A), 0, /*endOfStream=*/true);
+    const host::FinishedWork junk = codec.collect();
+    EXPECT_TRUE(junk.endOfStream);
+    EXPECT_EQ(junk.result, C2_OK);
+    EXPECT_TRUE(junk.pcm().empty());
 }
 
 TEST_F(ComponentWork, ASinkChangeToACountWithoutItsOwnLayoutPlaysTheLargestThatFits)

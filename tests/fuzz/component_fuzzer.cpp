@@ -28,6 +28,8 @@ enum Kind : uint8_t {
 
 constexpr size_t kMaxBlocks = 60;
 constexpr size_t kBlockLength = 256;
+// The decoder's latency in object mode and the post-processor's, in samples.
+constexpr size_t kHeldBack = 1184 + 737;
 
 // Loaded before libFuzzer looks for the code that it is to cover.
 const host::CodecLibrary library;
@@ -75,7 +77,12 @@ private:
         has_ended_ |= ends_stream;
         if (work.pcm().empty()) return work;
         FUZZ_REQUIRE(work.format.sampleRate >= 32000 && work.format.channelCount >= 2);
-        FUZZ_REQUIRE(work.pcm().size() % (2 * kBlockLength) == 0);
+        // Whole blocks, and at the end of a stream what the decoder and the post-processor held
+        // back of it.
+        const size_t held_back = ends_stream ? kHeldBack * work.format.channelCount : 0;
+        const auto is_whole = [](size_t samples) { return samples % (2 * kBlockLength) == 0; };
+        FUZZ_REQUIRE(is_whole(work.pcm().size()) ||
+                     (work.pcm().size() >= held_back && is_whole(work.pcm().size() - held_back)));
         blocks_ += work.pcm().size() / (work.format.channelCount * kBlockLength);
         return work;
     }

@@ -183,6 +183,8 @@ private:
         zepi_omc_timeslicecomplete(instance(), 0);
         zepi_omc_timeslicecomplete(instance(), 1);
         process();
+        // What the decoder holds back plays out in slices of silence after the last one.
+        for (int i = 0; i < 2 && zepi_omc_ringout(instance(), 0) == ZEPI_OMC_OK; ++i) process();
     }
 
     void process()

@@ -13,11 +13,11 @@ trap 'rm -r "$folder"' EXIT
 cd "$folder"
 "${emulator[@]}" "$bin/zepdec-mkstream" eac3-5.1 0.32 surround.eac3
 
-# Ten frames give nine time slices, in a file and through pipes alike.
+# Ten frames give ten time slices, in a file and through pipes alike.
 host --device hdmi --hdmi-channels 6 surround.eac3 out.wav 2>report
-[[ $(<report) =~ ^48000\ Hz,\ 6\ channels\ \(5.1\),\ 0.29\ s,\ [0-9]+\ times\ real\ time$ ]] ||
+[[ $(<report) =~ ^48000\ Hz,\ 6\ channels\ \(5.1\),\ 0.32\ s,\ [0-9]+\ times\ real\ time$ ]] ||
     fail "report: $(<report)"
-data_bytes=$((9 * 1536 * 6 * 2))
+data_bytes=$((10 * 1536 * 6 * 2))
 header="$(field out.wav 4 4) $(field out.wav 22 2) $(field out.wav 24 4) $(field out.wav 40 4) $(field out.wav 64 4)"
 [[ $header == "$((data_bytes + 60)) 6 48000 63 $data_bytes" ]] || fail "header: $header"
 host --device hdmi --hdmi-channels 6 - - <surround.eac3 2>/dev/null | cmp -i 68 - out.wav
@@ -32,9 +32,27 @@ python3 -c '
 import sys, wave
 with wave.open(sys.argv[1]) as file:
     shape = (file.getnchannels(), file.getsampwidth(), file.getframerate(), file.getnframes())
-    assert shape == (2, 2, 48000, 9 * 1536), shape
+    assert shape == (2, 2, 48000, 10 * 1536), shape
     assert file.readframes(shape[3]) == open(sys.argv[1], "rb").read()[44:]
 ' stereo.wav || fail "Python cannot read stereo.wav"
+
+# Every kind of stream plays all of its time slices, with processing on and off and on HDMI, and a
+# stream of one frame too.
+frames_of() { echo $((($(stat -c %s "$1") - $2) / $3)); }
+for kind in ac3-5.1 eac3-2.0 eac3-5.1 eac3-7.1 objects; do
+    for length in 0.032:1 1:32; do
+        "${emulator[@]}" "$bin/zepdec-mkstream" $kind "${length%:*}" kind.eac3
+        for options in "" "--set korva.jov-state=0" "--device hdmi --hdmi-channels 8"; do
+            # shellcheck disable=SC2086 # the options are words
+            host $options kind.eac3 kind.wav 2>/dev/null || fail "$kind, ${length%:*} s, $options"
+            channels=$(field kind.wav 22 2)
+            header=$((channels > 2 ? 68 : 44))
+            [[ $(frames_of kind.wav $header $((2 * channels))) == $((${length#*:} * 1536)) ]] ||
+                fail "$kind, ${length%:*} s, $options: $(frames_of kind.wav $header $((2 * channels))) samples"
+        done
+    done
+done
+rm kind.*
 
 # The stream writer refuses what would give no frame, and writes to a pipe.
 "${emulator[@]}" "$bin/zepdec-mkstream" eac3-5.1 0.32 - | cmp - surround.eac3

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <deque>
 #include <filesystem>
 #include <mutex>
 #include <stdexcept>
@@ -14,6 +15,7 @@
 #include "platform/dump_folder.h"
 #include "platform/log_level.h"
 #include "tools/host/client/codec.h"
+#include "tools/host/client/stream_span.h"
 #include "tools/host/client/time_slice_reader.h"
 #include "tools/host/options.h"
 #include "tools/host/wav_writer.h"
@@ -135,25 +137,33 @@ void setParameters(Codec& codec, const Options& options)
 void pump(TimeSliceReader& reader, Codec& codec, WavWriter& wav, QuietLog& log)
 {
     Progress progress;
+    StreamSpan span;
     bool inputEnded = false;
-    int64_t timestampUs = 0;
-    int inFlight = 0;
+    int64_t timestampUs = StreamSpan::kFirstInputUs;
+    std::deque<int64_t> queuedUs;  // of the works in flight
+    int64_t previousUs = timestampUs;
     const auto queueNext = [&] {
         if (inputEnded) return;
         const auto slice = reader.next();
         inputEnded = !slice;
-        if (slice) timestampUs = slice->timestampUs;
+        if (slice) timestampUs = StreamSpan::kFirstInputUs + slice->timestampUs;
+        if (inputEnded) span.end(StreamSpan::kFirstInputUs + reader.elapsedUs());
         codec.queue(slice ? slice->bytes : std::span<const uint8_t>(), timestampUs, inputEnded);
-        ++inFlight;
+        queuedUs.push_back(timestampUs);
     };
 
     for (int i = 0; i < kWorksInFlight; ++i) queueNext();
     for (;; queueNext()) {
-        const FinishedWork work =
-            codec.collect(static_cast<size_t>(std::min(kWorksCollectedAtOnce, inFlight--)));
+        const FinishedWork work = codec.collect(
+            static_cast<size_t>(std::min<size_t>(kWorksCollectedAtOnce, queuedUs.size())));
+        const int64_t inputUs = queuedUs.front();
+        queuedUs.pop_front();
         if (work.result != C2_OK) throw log.failure("decoding failed", work.result);
-        if (!work.pcm().empty()) wav.write(work.format, work.pcm());
+        // The first slice is complete only in the work after its own.
+        if (!span.hasBegun() && !work.pcm().empty()) span.begin(previousUs);
+        if (const auto pcm = span.within(work); !pcm.empty()) wav.write(work.format, pcm);
         if (work.endOfStream) return;
+        previousUs = inputUs;
         progress.show(wav.seconds());
     }
 }

@@ -64,6 +64,7 @@ void go_idle(tsid_ctx& tsid)
     zep_omc_int_tsh_clearhistory(tsid.history);
     forget_stream_start(tsid);
     tsid.state = SliceState::idle;
+    tsid.rings_out = false;
 }
 
 void complete_with(tsid_ctx& tsid, const omc_frame_desc& next, bool swapped)
@@ -137,6 +138,7 @@ void zep_omc_int_tsid_sysreset(int input, tsid_ctx& tsid)
     tsid.ref_blocks = kMaxBlocks;
     tsid.state = SliceState::idle;
     tsid.invalid = false;
+    tsid.rings_out = false;
     tsid.watch = false;
     tsid.watch_substream = tsid.watch_strmtyp = -1;
 }
@@ -162,6 +164,7 @@ void zep_omc_int_tsid_tsinit(tsid_ctx& tsid)
     tsid.quick_state = QuickState::slice_started;
     tsid.state = SliceState::collecting;
     tsid.invalid = false;
+    tsid.rings_out = false;
     if (!zep_omc_int_frmd_ispresent(tsid.next)) return;
 
     keep(tsid.first_frame(), tsid.next, *tsid.pools);
@@ -259,6 +262,23 @@ bool end_stream(tsid_ctx& tsid)
     zep_omc_int_tsid_validate(tsid, tsid.first_frame());
     tsid.state = SliceState::complete;
     return is_whole;
+}
+
+bool ring_out(tsid_ctx& tsid)
+{
+    const bool has_frame = tsid.first_frame().reader != nullptr && !tsid.invalid;
+    if (!has_been_processed(tsid) || zep_omc_int_frmd_ispresent(tsid.next) || !has_frame)
+        return false;
+    // Their headers stay, so that the slice keeps the stream's format; nothing of them is decoded.
+    for_each_slot(tsid.grid, [](omc_frame_desc& slot) {
+        if (!zep_omc_int_frmd_ispresent(slot) || slot.reader == nullptr) return;
+        slot.state = kCrc1Failed;
+        slot.reader->status = kCrc1Failed;
+        slot.has_vouched_header = false;
+    });
+    tsid.rings_out = true;
+    tsid.state = SliceState::complete;
+    return true;
 }
 
 const omc_frame_desc* zep_omc_int_tsid_getframe(uint32_t frame_id, std::span<const tsid_ctx> inputs)

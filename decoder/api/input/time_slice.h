@@ -47,6 +47,9 @@ struct tsid_ctx {
     bool swapped_first = false;
     bool swapped_next = false;
     FrameBuffer* partial = nullptr;  // the frame that the byte input is gathering
+    // After the stream's end: the slice holds the last one's frames again, as lost frames through
+    // which the decoder plays out what it holds of them.
+    bool rings_out = false;
     // Bytes at the start of `partial` that belong to a frame which failed its CRC. The frame
     // gathered there is taken only if it is sound; else the input goes on after them.
     int damaged_tail = 0;
@@ -100,6 +103,10 @@ void zep_omc_int_tsid_updatestatus(std::span<tsid_ctx> inputs);
 
 // Completes the last slice of a stream. Returns false if it had to drop an incomplete frame.
 bool end_stream(tsid_ctx& tsid);
+
+// Once the last slice of a stream has been processed, completes a slice of the same frames as
+// lost ones. Returns false, and changes nothing, if no processed frame is there to repeat.
+bool ring_out(tsid_ctx& tsid);
 
 // Null for an id that names no slot.
 const omc_frame_desc* zep_omc_int_tsid_getframe(uint32_t frame_id,

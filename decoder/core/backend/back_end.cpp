@@ -131,6 +131,11 @@ void zep_omc_int_BED_flush(bed_ctx& bed)
     for (int slot = 0; slot < kSlotCount; ++slot) clear_slot(bed, slot);
 }
 
+void zep_omc_int_BED_end_stream(bed_ctx& bed)
+{
+    for (float* coefficients : bed.coefficients) clear_block(coefficients);
+}
+
 void zep_omc_int_gainranging(int shift, float* block)
 {
     const float gain = std::ldexp(1.0f, -shift);

@@ -134,6 +134,10 @@ void zep_omc_int_BED_run(bed_ctx& bed, ChannelHook hook = nullptr);
 // Forgets the audio so far: the next block starts from silence.
 void zep_omc_int_BED_flush(bed_ctx& bed);
 
+// After the last frame of a stream: concealment then plays out what the overlap still holds of it,
+// and silence after that, in place of repeating its last transform.
+void zep_omc_int_BED_end_stream(bed_ctx& bed);
+
 inline void zep_omc_int_BED_initdefaultctrls(bed_ctrl& controls)
 {
     controls = {};

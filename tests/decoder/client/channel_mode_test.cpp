@@ -1,5 +1,6 @@
 // The client's life cycle, and its 16-bit PCM.
 #include <cmath>
+#include <ranges>
 
 #include "platform/log_level.h"
 #include "tests/decoder/client/client_rig.h"
@@ -137,6 +138,63 @@ TEST(ChannelMode, MatchesAnIdealDecoderWithinOneBit)
             EXPECT_LE(max_difference(after(client.channels[ch], 64), after(expected, 32)), 0x1p-15);
         }
     }
+}
+
+// The last slice waits for the end, and the decoder's overlap rings out into silence after it; then
+// the next stream plays as in a client of its own.
+TEST(ChannelMode, TheEndOfAStreamPlaysItsLastSliceAndRingsOut)
+{
+    constexpr int kCodedChannelOf[]{0, 2, 1, 5, 3, 4};
+    const auto within_one_bit = [](const Signal& pcm, Signal expected) {
+        for (float& sample : expected) sample = std::trunc(sample * 0x1p15f) * 0x1p-15f;
+        // The first 32 samples fade over from the DRC mode that the client opens with.
+        return max_difference(after(pcm, 64), after(expected, 32)) <= 0x1p-15;
+    };
+    for (const int blocks : {6, 1}) {
+        SCOPED_TRACE(blocks);
+        StreamWriter writer({.acmod = 7, .lfe = true, .kbps = 1024, .blocks = blocks});
+        const Frames frames = writer.write_all(programme_channels(6, 3 * kSliceLength));
+        const size_t length = frames.size() * blocks * kBlockLength;
+        // A frame of silence after the last one ends the overlap of its last block.
+        Frames silent_end = frames;
+        for (Spectrum& block : silent_end.emplace_back(frames.back()).decoded | std::views::join)
+            std::ranges::fill(block, 0.0);
+        const Channels ideal = ideal_decode(silent_end);
+
+        Client client(6);
+        client.play(joined(frames));
+        EXPECT_EQ(client.end_stream(), ZEPDEC_OK);
+        for (const Signal& channel : client.channels) EXPECT_EQ(channel.size(), length);
+        // However short its slices, each call rings out one more.
+        const size_t ringing = 2 * kBlockLength + 32;
+        while (client.channels[0].size() < length + ringing) {
+            ASSERT_EQ(client.end_stream(), ZEPDEC_OK);
+            EXPECT_EQ(client.config.frameLengthSamplesPerChannel, blocks * kBlockLength);
+        }
+        for (int ch = 0; ch < 6; ++ch) {
+            const Signal& pcm = client.channels[ch];
+            EXPECT_TRUE(
+                within_one_bit(Signal(pcm.begin(), pcm.begin() + length + 32 + kBlockLength),
+                               ideal[kCodedChannelOf[ch]]))
+                << ch;
+            EXPECT_EQ(rms(after(pcm, length + ringing)), 0) << ch;
+        }
+
+        const Bytes next = joined(tone_frames({.acmod = 7, .lfe = true}, 4));
+        Client fresh(6);
+        fresh.play(next);
+        const size_t played = client.channels[0].size();
+        client.play(next);
+        EXPECT_EQ(client.channels[0].size() - played, fresh.channels[0].size());
+        EXPECT_LE(
+            max_difference(after(client.channels[0], played + 64), after(fresh.channels[0], 64)),
+            0x1p-15);
+    }
+    // Before any stream there is nothing to end.
+    Client client(6);
+    EXPECT_EQ(client.end_stream(), ZEPDEC_INVALID_BLOCK_COUNT);
+    EXPECT_EQ(client.end_stream(), ZEPDEC_INVALID_BLOCK_COUNT);
+    EXPECT_EQ(zepdec_end_stream(nullptr, client.context), ZEPDEC_MISSING_ARGUMENT);
 }
 
 TEST(ChannelMode, ChoosesItsLayoutByTheStreamAndTheLimit)

@@ -44,13 +44,16 @@ public:
     void play(std::span<const uint8_t> bytes)
     {
         while (!bytes.empty()) {
-            if (step(bytes) != ZEPDEC_OK) continue;
-            slices.push_back(config);
-            channels.resize(config.nrChans);
-            for (int ch = 0; ch < config.nrChans; ++ch) {
-                config.jocMode != 0 ? collect_qmf(ch) : collect_pcm(ch);
-            }
+            if (step(bytes) == ZEPDEC_OK) collect();
         }
+    }
+
+    // One slice of what is left after the end of the stream.
+    int32_t end_stream()
+    {
+        const int32_t status = zepdec_end_stream(&config, context);
+        if (status == ZEPDEC_OK) collect();
+        return status;
     }
 
     LogCapture log;
@@ -60,6 +63,15 @@ public:
     Channels channels;  // PCM with a full scale of 1, or the floats of QMF slots
 
 private:
+    void collect()
+    {
+        slices.push_back(config);
+        channels.resize(config.nrChans);
+        for (int ch = 0; ch < config.nrChans; ++ch) {
+            config.jocMode != 0 ? collect_qmf(ch) : collect_pcm(ch);
+        }
+    }
+
     void collect_pcm(int ch)
     {
         for (int i = 0; i < config.frameLengthSamplesPerChannel; ++i) {

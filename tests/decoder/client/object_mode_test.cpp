@@ -151,6 +151,11 @@ TEST(ObjectMode, SelectsTheProfileFromLoudnessAndProgramInformation)
             Client client(kObjectMode);
             client.play(stream);
             EXPECT_EQ(client.config.loudnessProfile, profile);
+            // The last slice has it, and so have the slices that ring it out.
+            for (int slice = 0; slice < 3; ++slice) {
+                ASSERT_EQ(client.end_stream(), ZEPDEC_OK);
+                EXPECT_EQ(client.config.loudnessProfile, profile) << slice;
+            }
         }
     }
 }

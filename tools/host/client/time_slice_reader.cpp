@@ -63,7 +63,10 @@ std::optional<TimeSlice> TimeSliceReader::next()
     size_t length = 0;
     double durationUs = 0;
     while (length < limit) {
-        const auto frame = parseHeader(ahead.subspan(length));
+        auto frame = parseHeader(ahead.subspan(length));
+        // A header in junk seldom leads to the next one, and must not take the stream's time.
+        const size_t next = length + (frame ? frame->bytes : 0);
+        if (frame && next < ahead.size() && !parseHeader(ahead.subspan(next))) frame.reset();
         if (frame && frame->beginsTimeSlice) {
             if (durationUs != 0) break;
             durationUs = frame->durationUs;

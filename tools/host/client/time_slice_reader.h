@@ -1,6 +1,7 @@
 // Does the media extractor's job: cuts a byte stream where each time slice begins.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <optional>
@@ -24,6 +25,8 @@ public:
 
     // Nothing at the end of the file. Throws std::system_error when reading fails.
     std::optional<TimeSlice> next();
+    // The time of the slices read so far.
+    int64_t elapsedUs() const { return std::llround(mTimeUs); }
 
 private:
     void refill();
