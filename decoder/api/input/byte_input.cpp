@@ -195,8 +195,6 @@ bool has_format_of_its_place(const tsid_ctx& tsid, const omc_frame_desc& frame)
 void register_damaged_frame(tsid_ctx& tsid, omc_frame_desc& frame, bool swapped, int inner_frame,
                             uint64_t end)
 {
-    // A sync word within the header: junk that ran into the next frame.
-    if (inner_frame > 0 && inner_frame < kHeaderBytes) return;
     if (hold_damaged_frame(tsid, frame, end)) return;
     if (!place_damaged_frame(tsid, frame)) return;
     if (inner_frame > 0 && !has_format_of_its_place(tsid, frame)) return;
@@ -206,6 +204,34 @@ void register_damaged_frame(tsid_ctx& tsid, omc_frame_desc& frame, bool swapped,
     }
     frame.state = kCrc1Failed;
     zep_omc_int_tsid_registerframe(tsid, frame, swapped);
+}
+
+// Where the bit stream information of a checked frame ends, in bytes.
+int header_end(const omc_frame_desc& frame)
+{
+    return std::max(kHeaderBytes, (frame.reader->cursor.position + 7) / 8);
+}
+
+// Whether the bytes from the sync word at `inner` on repeat those before it.
+bool repeats_from(const Arrived& frame, int inner, int end)
+{
+    for (int at = 0; at < inner && at + inner < end; ++at) {
+        if (frame[at] != frame[at + inner]) return false;
+    }
+    return true;
+}
+
+// A damaged frame with a sync word inside it that is no frame at all: junk that ran into the next
+// frame within its header, or the stream's own header over and over. A frame cut short holds some
+// audio of its own before the next one, though in silence or a steady tone the next frame may
+// repeat it byte for byte.
+bool is_junk(const omc_frame_desc& frame, const Arrived& arrived, int inner_frame)
+{
+    constexpr int kLongestRepeatedHeader = 64;  // bytes
+    if (inner_frame == 0) return false;
+    return inner_frame < header_end(frame) ||
+           (inner_frame <= kLongestRepeatedHeader &&
+            repeats_from(arrived, inner_frame, arrived.buffer.fill));
 }
 
 struct Checked {
@@ -247,7 +273,8 @@ Checked check_and_register(tsid_ctx& tsid, omc_frame_desc& frame, Span span)
         }
         confirm_held_frame(tsid, span.start);
         const int inner_frame = find_inner_frame(tsid, arrived, buffer.fill);
-        register_damaged_frame(tsid, frame, swapped, inner_frame, span.end);
+        if (!is_junk(frame, arrived, inner_frame))
+            register_damaged_frame(tsid, frame, swapped, inner_frame, span.end);
         if (inner_frame > 0) tsid.damaged_tail = buffer.fill - inner_frame;
         return {ZEPI_OMC_OK, inner_frame};
     }

@@ -85,10 +85,41 @@ TEST(StreamStart, JunkBeforeAStreamLeavesNoTraceInItsOutput)
     }
 }
 
+// Between streams and after them, where the stream is known, its own headers over and over are
+// junk as well: they hold no audio, nor any frame that passes its CRC.
+TEST(StreamStart, JunkBetweenAndAfterStreamsAddsNoSlice)
+{
+    const auto concatenated = [](std::initializer_list<Bytes> parts) {
+        Bytes bytes;
+        for (const Bytes& part : parts) bytes.insert(bytes.end(), part.begin(), part.end());
+        return bytes;
+    };
+    for (const Stream& stream : streams()) {
+        const Bytes frames = joined(stream.frames);
+        Decoder once(stream.params);
+        once.play_to_end(frames);
+        Decoder twice(stream.params);
+        twice.play_to_end(concatenated({frames, frames}));
+        for (const size_t length : {7, 8, 20}) {
+            SCOPED_TRACE(testing::Message() << stream.name << ", headers of " << length);
+            const Bytes junk = own_headers(stream.frames, length, 100'000);
+            Decoder between(stream.params);
+            between.play_to_end(concatenated({frames, junk, frames}));
+            EXPECT_EQ(between.slices.size(), twice.slices.size());
+            EXPECT_TRUE(between.pcm == twice.pcm);
+            Decoder trailing(stream.params);
+            trailing.play_to_end(concatenated({frames, junk}));
+            EXPECT_EQ(trailing.slices.size(), once.slices.size());
+            EXPECT_TRUE(trailing.pcm == once.pcm);
+        }
+    }
+}
+
 TEST(StreamStart, BytesThatHoldNoStreamGiveNoAudio)
 {
     Random random(5);
-    for (const Bytes& bytes : {junk_with_false_headers(300'000, random), pcm_bytes(200'000)}) {
+    for (const Bytes& bytes : {junk_with_false_headers(300'000, random), pcm_bytes(200'000),
+                               own_headers(tone_frames(kStream5_1, 1), 8, 100'000)}) {
         Decoder decoder(with_outputs({6}));
         decoder.play_to_end(bytes);
         for (const omc_out_params& slice : decoder.slices) EXPECT_EQ(slice.blocks, 0u);

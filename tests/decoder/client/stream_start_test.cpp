@@ -91,6 +91,24 @@ TEST(ClientStart, JunkOrADamagedStartNeverSetsTheFormat)
     }
 }
 
+// A stream's own headers over and over, between two plays of it, neither play nor repeat what
+// came before them.
+TEST(ClientStart, ItsOwnHeadersBetweenTwoStreamsAddNoSlice)
+{
+    const Bytes stream = joined(tone_frames(kStream5_1, 12));
+    Bytes headers;
+    while (headers.size() < 1 << 20)
+        headers.insert(headers.end(), stream.begin(), stream.begin() + 8);
+    for (const int max_channels : {6, kObjectMode}) {
+        Client twice(max_channels);
+        twice.play(after(stream, stream));
+        Client between(max_channels);
+        between.play(after(after(stream, headers), stream));
+        EXPECT_EQ(published(between), published(twice));
+        EXPECT_TRUE(between.channels == twice.channels);
+    }
+}
+
 TEST(ClientStart, BytesThatHoldNoStreamDecodeNoSlice)
 {
     Random random(8);
