@@ -164,6 +164,20 @@ TEST(StreamStart, DamageBeforeTheFirstSoundFramePlaysInItsFormatOrNotAtAll)
     }
 }
 
+// Where frames end is counted in bytes of the input, whatever the calls cut it into.
+TEST(StreamStart, ADamagedStartKeepsItsTimeInAnyChunksAndByteOrder)
+{
+    Frames frames = tone_frames(kStream5_1, 12);
+    for (size_t i = 0; i < 6; ++i) flip_bit(frames[i], kPayloadBit);
+    for (const Bytes& stream : {joined(frames), byte_swapped(joined(frames))}) {
+        for (const size_t chunk : {1, 7, 4096}) {
+            Decoder decoder(with_outputs({6}));
+            decoder.play(stream, chunk);
+            EXPECT_EQ(decoder.slices.size(), frames.size() - 1) << chunk;
+        }
+    }
+}
+
 // Damage in the first slices of 7.1, in the cores and the rears in any mix, costs no more than
 // the slices that cannot show their layout: no frame moves into a slice of its own.
 TEST(StreamStart, EveryFrameOfA7_1StartStaysInItsSlice)
