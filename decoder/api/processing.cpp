@@ -77,7 +77,7 @@ int32_t zepi_omc_processtimeslice(omc_ctx* instance, omc_out_params* out)
     forget_last_slice(*instance);
 
     tsid_ctx& main_input = instance->inputs[0];
-    const bool has_frame = take_main_frame(instance->main, main_input.first_frame());
+    const bool has_frame = take_frame(instance->main, main_input.first_frame());
     const int blocks = has_frame ? instance->main.bsi().numblks : kMaxBlocks;
     if (const int32_t error = attach_buffers(*instance, *out, blocks * kBlockBins)) return error;
     if (instance->objects != nullptr && !can_feed_objects(*instance)) {

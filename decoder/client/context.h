@@ -44,7 +44,9 @@ struct zepdec_sub_params {
     int32_t dual_input = 0;
     int32_t assoc_select = -1;
     int32_t conceal = 1;
-    int32_t concealment_limit = -1;
+    // Blocks: two frames of six. A lost frame or two is hidden; a longer run fades to silence
+    // rather than repeat the last sound block for as long as the damage lasts.
+    int32_t concealment_limit = 12;
     int32_t error_frame = 1;
     int32_t pcm_protection = 1;
     int32_t watch = 0;

@@ -42,6 +42,10 @@ ZEP_API int32_t zepi_omc_addbytes(omc_ctx* instance, const uint8_t* bytes, int32
                                   int32_t input, int32_t* consumed, int32_t* complete);
 
 // Ends the stream on an input: the frames received so far make up the last time slice, if any.
+// Frames that fail their CRC at the start of a stream play once a sound frame has vouched for
+// them. Where that frame is among the stream's last, they may still fill more slices than one:
+// called again after each is processed, it completes the next, until one comes out without audio
+// blocks.
 // Results: OK; ERR_ARGUMENT; ERR_FRAME_BUFFER when a frame of the slice was incomplete.
 ZEP_API int32_t zepi_omc_timeslicecomplete(omc_ctx* instance, int32_t input);
 

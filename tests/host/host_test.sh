@@ -107,6 +107,31 @@ for seed in {1..10}; do
 done
 rm behind-junk.*
 
+# So are the stream's own first bytes over and over, before it or after it; and bits flipped in
+# its first frames cost none of its time.
+python3 -c '
+import sys
+stream = open("surround.eac3", "rb").read()
+open("headers.bin", "wb").write(stream[:8] * 100000)
+frames, at = [], 0
+while at < len(stream):
+    size = 2 * (((stream[at + 2] & 7) << 8 | stream[at + 3]) + 1)
+    frames.append(bytearray(stream[at:at + size]))
+    at += size
+for frame in frames[:5]:
+    frame[100] ^= 1
+open("damaged-start.eac3", "wb").write(b"".join(frames))
+'
+cat headers.bin surround.eac3 >behind-headers.eac3
+cat surround.eac3 headers.bin >before-headers.eac3
+for stream in behind-headers.eac3 before-headers.eac3; do
+    host $stream out.wav 2>/dev/null || fail "$stream"
+    cmp -s out.wav stereo.wav || fail "$stream changed the output"
+done
+host damaged-start.eac3 out.wav 2>/dev/null || fail "damaged-start.eac3"
+[[ $(stat -c %s out.wav) == $(stat -c %s stereo.wav) ]] || fail "a damaged start lost time"
+rm headers.bin behind-headers.eac3 before-headers.eac3 damaged-start.eac3 out.wav
+
 # Our own streams are all at 48 kHz, so a change of rate takes one from outside.
 if [[ -f ${ZEPDEC_STREAMS:-}/quiet-noise.ac3 ]]; then
     cat surround.eac3 "$ZEPDEC_STREAMS/quiet-noise.ac3" >two-rates.eac3

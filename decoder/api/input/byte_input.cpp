@@ -192,11 +192,10 @@ bool has_format_of_its_place(const tsid_ctx& tsid, const omc_frame_desc& frame)
 // A frame that failed its CRC costs that frame only. Where a sound frame may begin inside the
 // bytes that it claimed, the input resumes there; a frame in the place of a lost one is concealed,
 // junk is dropped.
-void register_damaged_frame(tsid_ctx& tsid, omc_frame_desc& frame, bool swapped, int inner_frame)
+void register_damaged_frame(tsid_ctx& tsid, omc_frame_desc& frame, bool swapped, int inner_frame,
+                            uint64_t end)
 {
-    // A sync word within the header: junk that ran into the next frame.
-    if (inner_frame > 0 && inner_frame < kHeaderBytes) return;
-    if (hold_damaged_frame(tsid, frame)) return;
+    if (hold_damaged_frame(tsid, frame, end)) return;
     if (!place_damaged_frame(tsid, frame)) return;
     if (inner_frame > 0 && !has_format_of_its_place(tsid, frame)) return;
     if (hides_layout(tsid, frame)) {
@@ -207,12 +206,46 @@ void register_damaged_frame(tsid_ctx& tsid, omc_frame_desc& frame, bool swapped,
     zep_omc_int_tsid_registerframe(tsid, frame, swapped);
 }
 
+// Where the bit stream information of a checked frame ends, in bytes.
+int header_end(const omc_frame_desc& frame)
+{
+    return std::max(kHeaderBytes, (frame.reader->cursor.position + 7) / 8);
+}
+
+// Whether the bytes from the sync word at `inner` on repeat those before it.
+bool repeats_from(const Arrived& frame, int inner, int end)
+{
+    for (int at = 0; at < inner && at + inner < end; ++at) {
+        if (frame[at] != frame[at + inner]) return false;
+    }
+    return true;
+}
+
+// A damaged frame with a sync word inside it that is no frame at all: junk that ran into the next
+// frame within its header, or the stream's own header over and over. A frame cut short holds some
+// audio of its own before the next one, though in silence or a steady tone the next frame may
+// repeat it byte for byte.
+bool is_junk(const omc_frame_desc& frame, const Arrived& arrived, int inner_frame)
+{
+    constexpr int kLongestRepeatedHeader = 64;  // bytes
+    if (inner_frame == 0) return false;
+    return inner_frame < header_end(frame) ||
+           (inner_frame <= kLongestRepeatedHeader &&
+            repeats_from(arrived, inner_frame, arrived.buffer.fill));
+}
+
 struct Checked {
     int32_t result = ZEPI_OMC_OK;
     int resume_at = 0;  // in the frame's bytes; 0 to go on after them
 };
 
-Checked check_and_register(tsid_ctx& tsid, omc_frame_desc& frame)
+// Where a frame lies in the input, in bytes.
+struct Span {
+    uint64_t start = 0;
+    uint64_t end = 0;
+};
+
+Checked check_and_register(tsid_ctx& tsid, omc_frame_desc& frame, Span span)
 {
     FrameBuffer& buffer = *frame.buffer;
     const bool swapped = is_swapped(buffer);
@@ -225,6 +258,7 @@ Checked check_and_register(tsid_ctx& tsid, omc_frame_desc& frame)
     if (frame.reader == nullptr ||
         zep_omc_int_zepi_fmi_openframe(*frame.reader, buffer.data(), frame_words) != kFmiOk ||
         2 * frame_words > buffer.fill) {
+        if (outer_tail == 0) confirm_held_frame(tsid, span.start);
         return {ZEPI_OMC_ERR_BAD_FRAME, outer_tail};
     }
     const int result = zep_omc_int_zepi_fmi_getframeparam(*frame.reader, buffer.data(),
@@ -232,15 +266,19 @@ Checked check_and_register(tsid_ctx& tsid, omc_frame_desc& frame)
     if (frame.reader->status == kCrc1Failed) {
         // Junk may hold more false headers before the frame that it runs into.
         if (outer_tail > 0) {
+            note_inner_header(tsid, frame);
             const int next_inner = find_inner_frame(tsid, arrived, outer_tail);
             if (next_inner > 0) tsid.damaged_tail = outer_tail - next_inner;
             return {ZEPI_OMC_OK, next_inner > 0 ? next_inner : outer_tail};
         }
+        confirm_held_frame(tsid, span.start);
         const int inner_frame = find_inner_frame(tsid, arrived, buffer.fill);
-        register_damaged_frame(tsid, frame, swapped, inner_frame);
+        if (!is_junk(frame, arrived, inner_frame))
+            register_damaged_frame(tsid, frame, swapped, inner_frame, span.end);
         if (inner_frame > 0) tsid.damaged_tail = buffer.fill - inner_frame;
         return {ZEPI_OMC_OK, inner_frame};
     }
+    confirm_held_frame(tsid, span.start);
     if (result != kFmiOk && result != kFmiWarning) return {ZEPI_OMC_OK, outer_tail};
     register_sound_frame(tsid, frame, swapped);
     // An AC-3 frame cut short behind its first section plays that, and the next frame may begin
@@ -252,8 +290,8 @@ Checked check_and_register(tsid_ctx& tsid, omc_frame_desc& frame)
 }
 
 // On every path the input lets go of both pool items; a slot that wants them has its own
-// references.
-int32_t register_gathered_frame(tsid_ctx& tsid)
+// references. The buffer holds the input up to `position`.
+int32_t register_gathered_frame(tsid_ctx& tsid, uint64_t position)
 {
     omc_frame_desc frame;
     frame.buffer = std::exchange(tsid.partial, nullptr);
@@ -265,8 +303,8 @@ int32_t register_gathered_frame(tsid_ctx& tsid)
     peek_frame_size(header_of(buffer), frame_words);
     buffer.fill = 2 * frame_words;
     const Arrived arrived{buffer, is_swapped(buffer) ? buffer.fill : 0};
-
-    const Checked checked = check_and_register(tsid, frame);
+    const uint64_t start = position - gathered;
+    const Checked checked = check_and_register(tsid, frame, {start, start + buffer.fill});
     const int next_start = checked.resume_at > 0 ? checked.resume_at : buffer.fill;
     const Carried carried(arrived, next_start, gathered);
     zep_omc_int_frmd_release(frame, *tsid.pools);
@@ -298,9 +336,7 @@ bool start_partial_frame(tsid_ctx& tsid, tsid_ctx& main_input)
     return tsid.partial != nullptr;
 }
 
-}  // namespace
-
-int32_t collect_frames(tsid_ctx& tsid, tsid_ctx& main_input, ByteSpan& bytes)
+int32_t take_frames(tsid_ctx& tsid, tsid_ctx& main_input, ByteSpan& bytes)
 {
     const omc_frame_desc& reference = main_input.first_frame();
     int32_t last_frame = ZEPI_OMC_OK;
@@ -322,7 +358,7 @@ int32_t collect_frames(tsid_ctx& tsid, tsid_ctx& main_input, ByteSpan& bytes)
             last_frame = ZEPI_OMC_ERR_BAD_FRAME;
             continue;
         }
-        last_frame = register_gathered_frame(tsid);
+        last_frame = register_gathered_frame(tsid, tsid.taken + (given - bytes.size()));
         has_warned |= last_frame == ZEPI_OMC_WARN_HEADER;
     }
     if (tsid.state == SliceState::complete) zep_omc_int_tsid_validate(tsid, reference);
@@ -330,6 +366,16 @@ int32_t collect_frames(tsid_ctx& tsid, tsid_ctx& main_input, ByteSpan& bytes)
     if (last_frame == ZEPI_OMC_ERR_BAD_FRAME) return last_frame;
     if (tsid.invalid) return ZEPI_OMC_ERR_INVALID_SLICE;
     return has_warned ? ZEPI_OMC_WARN_HEADER : ZEPI_OMC_OK;
+}
+
+}  // namespace
+
+int32_t collect_frames(tsid_ctx& tsid, tsid_ctx& main_input, ByteSpan& bytes)
+{
+    const size_t given = bytes.size();
+    const int32_t result = take_frames(tsid, main_input, bytes);
+    tsid.taken += given - bytes.size();
+    return result;
 }
 
 }  // namespace omc

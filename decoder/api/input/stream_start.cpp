@@ -1,16 +1,24 @@
 #include "decoder/api/input/stream_start.h"
 
 #include <algorithm>
-#include <span>
+#include <utility>
 
 #include "decoder/api/input/time_slice.h"
 
 namespace omc {
 namespace {
 
+using HeldFormat = StreamStart::HeldFormat;
+
 bool begins_slice(const StreamStart::Header& header)
 {
     return header[kFormatStrmtyp] == kIndependentStream && header[kFormatSubstreamid] == 0;
+}
+
+// The dependent substream that the 7.1 path decodes.
+bool is_first_dependent(const StreamStart::Header& header)
+{
+    return header[kFormatStrmtyp] == kDependentStream && header[kFormatSubstreamid] == 0;
 }
 
 // A real frame that took a hit differs from the next sound one in its audio, not in its format;
@@ -23,21 +31,41 @@ bool has_format_of(const StreamStart::Header& held, const StreamStart::Header& s
     return format_differences(held, sound, kFormat) == 0;
 }
 
-int count_vouched(const StreamStart& start, const StreamStart::Header& sound)
+HeldFormat* find_format(StreamStart& start, const StreamStart::Header& header)
 {
-    if (start.has_lost_dependents) return 0;
-    return static_cast<int>(
-        std::count_if(start.headers.begin(), start.headers.begin() + start.held,
-                      [&](const StreamStart::Header& held) { return has_format_of(held, sound); }));
+    const auto found = std::ranges::find_if(start.held, [&](const HeldFormat& held) {
+        return held.count > 0 && has_format_of(held.header, header);
+    });
+    return found == start.held.end() ? nullptr : &*found;
 }
 
-// Dependent frames that came before the first independent frame, sound or held, belong to an
-// earlier period.
-void drop_dependent_frames(tsid_ctx& tsid)
+int count_held(StreamStart& start, const StreamStart::Header& header)
 {
-    for (omc_frame_desc& slot : std::span(tsid.grid[0]).subspan(kFirstDependentSlot)) {
-        if (zep_omc_int_frmd_ispresent(slot)) zep_omc_int_frmd_release(slot, *tsid.pools);
+    const HeldFormat* held = find_format(start, header);
+    return held == nullptr ? 0 : held->count;
+}
+
+// A new format takes the place of the one with the fewest frames, which junk is likeliest to have.
+void add_held(StreamStart& start, const StreamStart::Header& header)
+{
+    if (HeldFormat* held = find_format(start, header)) {
+        ++held->count;
+        return;
     }
+    *std::ranges::min_element(start.held, {}, &HeldFormat::count) = {header, 1};
+}
+
+bool holds_first_dependent(const StreamStart& start)
+{
+    return std::ranges::any_of(start.held, [](const HeldFormat& held) {
+        return held.count > 0 && is_first_dependent(held.header);
+    });
+}
+
+void keep(omc_frame_desc& holder, const omc_frame_desc& frame, FramePools& pools)
+{
+    zep_omc_int_frmd_savemdat(holder, frame);
+    zep_omc_int_frmd_retain(holder, frame, pools);
 }
 
 void note_sound_dependent(StreamStart& start, const tsid_ctx& tsid, const omc_frame_desc& frame)
@@ -46,66 +74,122 @@ void note_sound_dependent(StreamStart& start, const tsid_ctx& tsid, const omc_fr
     start.sound_dependents |= static_cast<uint8_t>(1 << frame.header[kFormatSubstreamid]);
 }
 
-// A lost frame in the sound frame's format: its header and its decoded header, with the check of
-// a frame that failed. It plays as concealment, so nothing of the sound frame's audio is read.
-void register_lost_frame(tsid_ctx& tsid, const StreamStart& start)
+// Only a dependent substream that is decoded needs lost frames, and a layout for them.
+bool is_dependent_decoded(const tsid_ctx& tsid)
 {
-    FramePools& pools = *tsid.pools;
-    omc_frame_desc lost;
+    return tsid.grid[0][kFirstDependentSlot].wanted;
+}
+
+// A lost frame in the format of a sound one: its header and decoded header, with the check of a
+// frame that failed. It plays as concealment, so nothing of the sound frame's audio is read, and
+// every lost frame of its substream can share it.
+void make_lost_frame(omc_frame_desc& lost, const omc_frame_desc& sound, FramePools& pools)
+{
     lost.reader = zep_omc_int_mem_alloc(pools.readers);
     if (lost.reader == nullptr) return;
-    *lost.reader = *start.sound.reader;
+    *lost.reader = *sound.reader;
     lost.reader->status = kCrc1Failed;
-    zep_omc_int_frmd_savemdat(lost, start.sound);
+    zep_omc_int_frmd_savemdat(lost, sound);
     lost.state = kCrc1Failed;
     lost.has_vouched_header = true;
-    lost.buffer = start.sound.buffer;
+    lost.buffer = sound.buffer;
     zep_omc_int_mem_retain(pools.buffers, lost.buffer);
-    zep_omc_int_tsid_registerframe(tsid, lost, start.sound_swapped);
-    zep_omc_int_frmd_release(lost, pools);
+}
+
+// The stream is vouched for: `slices` lost slices play before the sound frames.
+void vouch(tsid_ctx& tsid, int slices)
+{
+    StreamStart& start = tsid.start;
+    start.is_vouched = true;
+    start.awaits_dependent = false;
+    start.is_unconfirmed = false;
+    start.held = {};
+    const bool has_layout = zep_omc_int_frmd_ispresent(start.sound_dependent);
+    if (slices > 0) {
+        make_lost_frame(start.lost, start.sound, *tsid.pools);
+        if (has_layout) make_lost_frame(start.lost_dependent, start.sound_dependent, *tsid.pools);
+    }
+    // One that came before `sound` belongs to a lost slice, whose concealment takes its place.
+    if (has_layout) note_sound_dependent(start, tsid, start.sound_dependent);
+    if (!start.is_dependent_of_sound) zep_omc_int_frmd_release(start.sound_dependent, *tsid.pools);
+    start.lost_slices = slices;
+    register_vouched_frame(tsid);
+}
+
+// The frame after the first sound one, while that waits for a sound dependent frame to give the
+// held frames' slices their layout. Returns whether it was that frame.
+bool completes_vouching(tsid_ctx& tsid, const omc_frame_desc& frame, bool is_sound)
+{
+    StreamStart& start = tsid.start;
+    if (!start.awaits_dependent) return false;
+    if (is_sound && is_first_dependent(frame.header) && count_held(start, frame.header) > 0) {
+        keep(start.sound_dependent, frame, *tsid.pools);
+        start.is_dependent_of_sound = true;
+        vouch(tsid, count_held(start, start.sound.header));
+        return true;
+    }
+    // No frame shows the layout of the held frames' slices, so none of them plays.
+    vouch(tsid, 0);
+    return false;
 }
 
 }  // namespace
 
-bool hold_damaged_frame(tsid_ctx& tsid, const omc_frame_desc& frame)
+void confirm_held_frame(tsid_ctx& tsid, uint64_t position)
 {
     StreamStart& start = tsid.start;
+    if (std::exchange(start.is_unconfirmed, false) && position == start.unconfirmed_end)
+        add_held(start, start.unconfirmed);
+}
+
+void note_inner_header(tsid_ctx& tsid, const omc_frame_desc& inner)
+{
+    StreamStart& start = tsid.start;
+    if (start.is_unconfirmed && has_format_of(start.unconfirmed, inner.header))
+        start.is_unconfirmed = false;
+}
+
+bool hold_damaged_frame(tsid_ctx& tsid, const omc_frame_desc& frame, uint64_t end)
+{
+    StreamStart& start = tsid.start;
+    completes_vouching(tsid, frame, false);
     if (start.is_vouched) return false;
-    if (start.held == StreamStart::kMostHeld) {
-        std::shift_left(start.headers.begin(), start.headers.end(), 1);
-        --start.held;
-    }
-    if (start.held == 0) drop_dependent_frames(tsid);
-    // The slice of the held frame before it would play without it.
-    start.has_lost_dependents |= start.held > 0 && frame.header[kFormatStrmtyp] == kDependentStream;
-    start.headers[start.held++] = frame.header;
+    start.is_unconfirmed = true;
+    start.unconfirmed = frame.header;
+    start.unconfirmed_end = end;
     return true;
 }
 
 void register_sound_frame(tsid_ctx& tsid, const omc_frame_desc& frame, bool swapped)
 {
     StreamStart& start = tsid.start;
-    if (start.is_vouched || !begins_slice(frame.header)) {
-        if (start.is_vouched) note_sound_dependent(start, tsid, frame);
-        // The first held frame's slice has this one; those of the later ones lose theirs.
-        const bool is_dependent = frame.header[kFormatStrmtyp] == kDependentStream;
-        start.has_lost_dependents |= !start.is_vouched && is_dependent && start.held > 1;
+    if (completes_vouching(tsid, frame, true)) return;
+    if (start.is_vouched) {
+        note_sound_dependent(start, tsid, frame);
         zep_omc_int_tsid_registerframe(tsid, frame, swapped);
         return;
     }
-    start.is_vouched = true;
-    start.to_replay = count_vouched(start, frame.header);
-    start.held = 0;
-    start.has_lost_dependents = false;
-    if (start.to_replay == 0) {
-        drop_dependent_frames(tsid);
-        zep_omc_int_tsid_registerframe(tsid, frame, swapped);
+    if (!begins_slice(frame.header)) {
+        // Program 0's dependent frames belong to the slices of the held frames, or to an earlier
+        // period: they wait with the held frames.
+        if (frame.header[kFormatStrmtyp] == kDependentStream && tsid.cur_program == 0) {
+            add_held(start, frame.header);
+            if (is_first_dependent(frame.header) && is_dependent_decoded(tsid)) {
+                keep(start.sound_dependent, frame, *tsid.pools);
+                start.is_dependent_of_sound = false;
+            }
+        } else {
+            zep_omc_int_tsid_registerframe(tsid, frame, swapped);
+        }
         return;
     }
-    zep_omc_int_frmd_savemdat(start.sound, frame);
-    zep_omc_int_frmd_retain(start.sound, frame, *tsid.pools);
+    keep(start.sound, frame, *tsid.pools);
     start.sound_swapped = swapped;
-    register_vouched_frame(tsid);
+    const int lost = count_held(start, frame.header);
+    start.awaits_dependent = lost > 0 && holds_first_dependent(start) &&
+                             is_dependent_decoded(tsid) &&
+                             !zep_omc_int_frmd_ispresent(start.sound_dependent);
+    if (!start.awaits_dependent) vouch(tsid, lost);
 }
 
 bool hides_layout(const tsid_ctx& tsid, const omc_frame_desc& frame)
@@ -117,25 +201,47 @@ bool hides_layout(const tsid_ctx& tsid, const omc_frame_desc& frame)
 bool register_vouched_frame(tsid_ctx& tsid)
 {
     StreamStart& start = tsid.start;
-    if (!zep_omc_int_frmd_ispresent(start.sound)) return false;
-    if (start.to_replay > 0) {
-        --start.to_replay;
-        register_lost_frame(tsid, start);
+    FramePools& pools = *tsid.pools;
+    // Until then, what waits belongs to the held frames.
+    if (!start.is_vouched) return false;
+    if (start.is_dependent_due) {
+        start.is_dependent_due = false;
+        zep_omc_int_tsid_registerframe(tsid, start.lost_dependent, start.sound_swapped);
         return true;
     }
-    zep_omc_int_tsid_registerframe(tsid, start.sound, start.sound_swapped);
-    zep_omc_int_frmd_release(start.sound, *tsid.pools);
-    return true;
+    if (start.lost_slices > 0 && zep_omc_int_frmd_ispresent(start.lost)) {
+        --start.lost_slices;
+        start.is_dependent_due = zep_omc_int_frmd_ispresent(start.lost_dependent);
+        zep_omc_int_tsid_registerframe(tsid, start.lost, start.sound_swapped);
+        return true;
+    }
+    start.lost_slices = 0;
+    zep_omc_int_frmd_release(start.lost, pools);
+    zep_omc_int_frmd_release(start.lost_dependent, pools);
+    for (omc_frame_desc* waiting : {&start.sound, &start.sound_dependent}) {
+        if (!zep_omc_int_frmd_ispresent(*waiting)) continue;
+        zep_omc_int_tsid_registerframe(tsid, *waiting, start.sound_swapped);
+        zep_omc_int_frmd_release(*waiting, pools);
+        return true;
+    }
+    return false;
 }
 
 void forget_stream_start(tsid_ctx& tsid)
 {
     StreamStart& start = tsid.start;
-    if (tsid.pools != nullptr) zep_omc_int_frmd_release(start.sound, *tsid.pools);
-    start.is_vouched = false;
-    start.has_lost_dependents = false;
+    if (tsid.pools != nullptr) {
+        for (omc_frame_desc* frame :
+             {&start.sound, &start.sound_dependent, &start.lost, &start.lost_dependent}) {
+            zep_omc_int_frmd_release(*frame, *tsid.pools);
+        }
+    }
+    start.is_vouched = start.awaits_dependent = start.is_dependent_due = false;
+    start.is_dependent_of_sound = false;
+    start.is_unconfirmed = false;
     start.sound_dependents = 0;
-    start.held = start.to_replay = 0;
+    start.held = {};
+    start.lost_slices = 0;
 }
 
 }  // namespace omc

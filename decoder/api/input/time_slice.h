@@ -53,6 +53,7 @@ struct tsid_ctx {
     // Bytes at the start of `partial` that belong to a frame which failed its CRC. The frame
     // gathered there is taken only if it is sound; else the input goes on after them.
     int damaged_tail = 0;
+    uint64_t taken = 0;  // bytes of input that the frame buffers have taken since open
     StreamStart start;
     FrameGrid grid{};
     omc_frame_desc next;  // the frame that ended this slice and begins the next
@@ -101,7 +102,9 @@ void zep_omc_int_tsid_validate(tsid_ctx& tsid, const omc_frame_desc& reference);
 // Moves the inputs on when processing begins: each then has a slice to decode, or is idle.
 void zep_omc_int_tsid_updatestatus(std::span<tsid_ctx> inputs);
 
-// Completes the last slice of a stream. Returns false if it had to drop an incomplete frame.
+// Completes the last slice of a stream, or the next of them where the frames that waited at its
+// start fill more than one: called again after each is processed, it completes the next, until
+// it completes an empty one. Returns false if it had to drop an incomplete frame.
 bool end_stream(tsid_ctx& tsid);
 
 // Once the last slice of a stream has been processed, completes a slice of the same frames as

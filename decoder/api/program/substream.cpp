@@ -6,7 +6,9 @@ bool take_frame(Substream& stream, omc_frame_desc& frame)
 {
     stream.frame = nullptr;
     if (frame.reader == nullptr) return false;
-    if (frame.state != kCrc1Failed) {
+    // A lost frame at the start of a stream has a sound frame's header. There is nothing to repeat
+    // yet, so its slice plays silence as long as that header says.
+    if (frame.state != kCrc1Failed || frame.has_vouched_header) {
         stream.last_good_bsi = frame.reader->bsi;
         stream.has_good_bsi = true;
     } else if (stream.has_good_bsi) {
@@ -14,15 +16,6 @@ bool take_frame(Substream& stream, omc_frame_desc& frame)
     } else {
         return false;
     }
-    stream.frame = &frame;
-    return true;
-}
-
-bool take_main_frame(Substream& stream, omc_frame_desc& frame)
-{
-    // A lost frame at the start of a stream has the header of the sound frame that vouched for
-    // it. There is nothing to repeat yet, so its slice plays silence as long as that header says.
-    if (!frame.has_vouched_header || frame.reader == nullptr) return take_frame(stream, frame);
     stream.frame = &frame;
     return true;
 }

@@ -6,13 +6,10 @@
 namespace omc {
 
 // Makes `frame` the substream's frame for this slice, unless it has no buffers, or is damaged and
-// no good header has come before it. Returns whether it did.
+// no good header has come before it. A lost frame at the start of a stream keeps the header of
+// the sound frame that vouched for it; a header that failed its CRC never counts. Returns whether
+// it did.
 bool take_frame(Substream& stream, omc_frame_desc& frame);
-
-// The same for the main program's independent frame, which sets the length of the slice. A lost
-// frame at the start of a stream keeps the header that vouched for it; a header that failed its
-// CRC never counts.
-bool take_main_frame(Substream& stream, omc_frame_desc& frame);
 
 // Whether two substreams with frames have the same sample rate and length.
 bool is_in_step(const Substream& stream, const Substream& reference);

@@ -135,4 +135,14 @@ void Decoder::play_to_end(std::span<const uint8_t> stream)
     process();
 }
 
+void Decoder::drain(std::span<const uint8_t> stream)
+{
+    play_to_end(stream);
+    while (last().blocks != 0) {
+        EXPECT_EQ(zepi_omc_timeslicecomplete(instance(), 0), ZEPI_OMC_OK);
+        process();
+    }
+    slices.pop_back();
+}
+
 }  // namespace test

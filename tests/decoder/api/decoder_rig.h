@@ -37,6 +37,8 @@ public:
     void play(std::span<const uint8_t> stream, size_t chunk = SIZE_MAX);
     // Also the last slice.
     void play_to_end(std::span<const uint8_t> stream);
+    // Also every slice that the decoder still holds at the end, until it has none.
+    void drain(std::span<const uint8_t> stream);
 
     omc_ctx* instance() const { return static_memory_.data<omc_ctx>(); }
     const omc_out_params& last() const { return slices.back(); }
