@@ -50,6 +50,7 @@ private:
     c2_status_t decodeInput(InputBuffer& input, OutputBlock& output);
     bool decodeStep(InputBuffer& input, OutputBlock& output);
     c2_status_t endStream(OutputBlock& output);
+    void noteLag(int status, int32_t used);
     std::optional<int32_t> takeTimeSlice(int status, OutputBlock& output, int64_t mostSamples);
     bool postProcess();
     void noteFormat();
@@ -84,10 +85,12 @@ private:
     int32_t mTimelineRate = 0;
     // Of the current work, in samples per channel: its output so far, the part of it that its
     // input completed (not the end of the stream), and by how much its first slice lagged its
-    // input (nothing when the end of the stream completed it).
+    // input (nothing when the end of the stream completed it), and whether that is known.
     int64_t mWorkSamples = 0;
     int64_t mWorkDecodedSamples = 0;
     int64_t mWorkLagSamples = 0;
+    bool mWorkHasTakenInput = false;
+    bool mWorkLagIsKnown = false;
     // Samples per channel that are muted after a flush: long enough for what the decoder and the
     // post-processor still hold from before it.
     uint32_t mFlushMuteSamples = 8448;

@@ -70,6 +70,7 @@ c2_status_t C2SoftZepDec::decodeWork(const C2FrameData& input, C2FrameData& outp
     mNumChannels = mConfig->nrChans;
     mSampleRate = mConfig->samplingRate;
     mWorkSamples = mWorkLagSamples = mWorkDecodedSamples = 0;
+    mWorkHasTakenInput = mWorkLagIsKnown = false;
     InputBuffer bytes(view.data(), view.capacity(), view.capacity());
     c2_status_t status = view.capacity() != 0 ? decodeInput(bytes, block) : C2_OK;
     if (status == C2_OK && endsStream) status = endStream(block);
@@ -96,7 +97,10 @@ c2_status_t C2SoftZepDec::decodeInput(InputBuffer& input, OutputBlock& output)
     ZEP_LOGV("post read decoderInputBuffer->range_offset() = %zu", input.range_offset());
     ZEP_LOGV("post read decoderInputBuffer->size() = %zu", input.size());
 
-    while (input.range_length() != 0) {
+    // The slices that a damaged start held back come out with the first output, so that the time
+    // line begins where they do.
+    const auto holdsSlices = [this] { return !mHasTimeline && mWorkSamples > 0; };
+    while (input.range_length() != 0 || holdsSlices()) {
         if (const c2_status_t status = output.reserveTimeSlice(); status != C2_OK) return status;
         if (!decodeStep(input, output)) break;
     }
@@ -115,19 +119,31 @@ bool C2SoftZepDec::decodeStep(InputBuffer& input, OutputBlock& output)
     config.outputBuffer = reinterpret_cast<int16_t*>(output.pcm().end());
 
     const int status = zepdec_process(&config, mDecoderHandle);
-    // Its first frame came with an earlier input.
-    if (status == ZEPDEC_OK && mWorkSamples == 0)
-        mWorkLagSamples = config.frameLengthSamplesPerChannel;
+    const int32_t used = config.inputBufferUsedLength;
+    noteLag(status, used);
     const std::optional<int32_t> bytes = takeTimeSlice(status, output, INT64_MAX);
     if (!bytes) return false;
     mWorkDecodedSamples = mWorkSamples;
 
-    const int32_t used = config.inputBufferUsedLength;
     input.set_range(input.range_offset() + used, input.range_length() - used);
     if (platform::log_enabled(platform::LogLevel::verbose)) logStep(input, output.pcm(), *bytes);
 
     const bool completedTimeSlice = status == ZEPDEC_OK || status == ZEPDEC_INVALID_BLOCK_COUNT;
     return used != 0 || completedTimeSlice;
+}
+
+// The slices that come out before this work's bytes have begun a second one were begun by earlier
+// input: the one that its first frame completes, and those that a damaged start held until then,
+// which come out without taking a byte.
+void C2SoftZepDec::noteLag(int status, int32_t used)
+{
+    if (mWorkLagIsKnown) return;
+    if (used != 0 && mWorkHasTakenInput) {
+        mWorkLagIsKnown = true;
+        return;
+    }
+    if (status == ZEPDEC_OK) mWorkLagSamples += mConfig->frameLengthSamplesPerChannel;
+    mWorkHasTakenInput |= used != 0;
 }
 
 // A slice is complete only when the next one begins, so the last one waits for the end. After it,

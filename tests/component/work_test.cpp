@@ -133,12 +133,12 @@ TEST_F(ComponentWork, TheEndOfAStreamPlaysWholeAndTheHostKeepsTheStreamsSamples)
         const Frames stream = programme_frames({.acmod = 7, .lfe = true, .kbps = 448}, count);
         host::Codec codec = started();
         host::StreamSpan span;
-        span.begin(host::StreamSpan::kFirstInputUs);
         span.end(host::StreamSpan::kFirstInputUs + static_cast<int64_t>(count) * kSliceUs);
         Playback all, kept;
         for (const host::FinishedWork& work :
              play_to_the_end(codec, stream, host::StreamSpan::kFirstInputUs)) {
             all.add(work);
+            if (!span.hasBegun() && !work.pcm().empty()) span.begin(work);
             const auto pcm = span.within(work);
             kept.pcm.insert(kept.pcm.end(), pcm.begin(), pcm.end());
             kept.format = work.format;

@@ -6,7 +6,6 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
-#include <deque>
 #include <filesystem>
 #include <mutex>
 #include <stdexcept>
@@ -140,8 +139,7 @@ void pump(TimeSliceReader& reader, Codec& codec, WavWriter& wav, QuietLog& log)
     StreamSpan span;
     bool inputEnded = false;
     int64_t timestampUs = StreamSpan::kFirstInputUs;
-    std::deque<int64_t> queuedUs;  // of the works in flight
-    int64_t previousUs = timestampUs;
+    size_t worksInFlight = 0;
     const auto queueNext = [&] {
         if (inputEnded) return;
         const auto slice = reader.next();
@@ -149,21 +147,18 @@ void pump(TimeSliceReader& reader, Codec& codec, WavWriter& wav, QuietLog& log)
         if (slice) timestampUs = StreamSpan::kFirstInputUs + slice->timestampUs;
         if (inputEnded) span.end(StreamSpan::kFirstInputUs + reader.elapsedUs());
         codec.queue(slice ? slice->bytes : std::span<const uint8_t>(), timestampUs, inputEnded);
-        queuedUs.push_back(timestampUs);
+        ++worksInFlight;
     };
 
     for (int i = 0; i < kWorksInFlight; ++i) queueNext();
     for (;; queueNext()) {
-        const FinishedWork work = codec.collect(
-            static_cast<size_t>(std::min<size_t>(kWorksCollectedAtOnce, queuedUs.size())));
-        const int64_t inputUs = queuedUs.front();
-        queuedUs.pop_front();
+        const FinishedWork work =
+            codec.collect(std::min<size_t>(kWorksCollectedAtOnce, worksInFlight));
+        --worksInFlight;
         if (work.result != C2_OK) throw log.failure("decoding failed", work.result);
-        // The first slice is complete only in the work after its own.
-        if (!span.hasBegun() && !work.pcm().empty()) span.begin(previousUs);
+        if (!span.hasBegun() && !work.pcm().empty()) span.begin(work);
         if (const auto pcm = span.within(work); !pcm.empty()) wav.write(work.format, pcm);
         if (work.endOfStream) return;
-        previousUs = inputUs;
         progress.show(wav.seconds());
     }
 }

@@ -18,9 +18,10 @@ public:
     // time 0, where the component would have to clamp its timestamps.
     static constexpr int64_t kFirstInputUs = 1'000'000;
 
-    // Where the stream's first slice came in: the input of the work before the first output, whose
-    // slice that output's input completed. Anything before it was no stream.
-    void begin(int64_t firstSliceUs) { mBeginUs = firstSliceUs; }
+    // From the first output, which its timestamp places where the stream's first slice came in,
+    // also when a damaged start held that slice back for some works. Anything before it was no
+    // stream.
+    void begin(const FinishedWork& firstOutput);
     bool hasBegun() const { return mBeginUs.has_value(); }
     // Where the input ended.
     void end(int64_t endUs) { mEndUs = endUs; }
