@@ -7,20 +7,36 @@
 namespace korva {
 namespace {
 
-// The meter's windows come every 100 ms.
-constexpr double kWindowsPerSecond = 10;
-// ITU-R BS.1770's gates: absolute, and relative to the loudness measured so far.
-constexpr double kAbsoluteGate = -70;  // LUFS
-constexpr double kRelativeGate = -10;  // LU
-// Over how long the trim takes a programme's loudness: long enough not to ride its scenes.
-constexpr double kMemory = 20;  // s
-constexpr double kForget = 1 - 1 / (kMemory * kWindowsPerSecond);
-// 2 s of windows that pass the gates, before the trim moves at all.
-constexpr int kWindowsHeardFirst = 20;
+namespace loudness = tqs::loudness;
+
+constexpr int hops(double seconds)
+{
+    return static_cast<int>(seconds * loudness::kHopsPerSecond + 0.5);
+}
+
+// The memory holds the whole programme at first and its last 20 s once it has lasted that long:
+// long enough not to ride its scenes, short enough to follow a programme that changes slowly.
+constexpr int kShortestMemory = hops(3);
+constexpr int kLongestMemory = hops(20);
+// A programme's windows count once 1 s of them has passed the gate.
+constexpr double kWeightHeardFirst = hops(1);
+// Windows that lie this far below the level never count, whatever was learnt: they are silence,
+// a pause or a quiet passage, which are meant to stay quiet.
+constexpr double kLevelGate = loudness::kRelativeGate;  // LU
+// Short-term loudness that lies this far from what was learnt, for this long, is a new programme.
+// The memory weighs loud windows by their power, so without this it would take a minute and more
+// to come down from a loud programme, and some seconds of loud windows to meet a louder one. A
+// louder programme must be met at once; a quieter one must last longer, since a quiet passage is
+// no new programme, though the gate leaves out the quietest windows anyway.
+constexpr double kJump = 5;  // LU
+constexpr int kLastingRise = hops(2);
+constexpr int kLastingFall = hops(4);
 // The leveler follows a new output level within 2 s; until then the windows would mislead.
-constexpr int kWindowsAfterNewLevel = 20;
-// At most 1.25 dB per second, so that the trim itself is not heard.
-constexpr int kMostStep = 2;  // in 1/16 dB per window
+constexpr int kHopsAfterNewLevel = hops(2);
+// In 1/16 dB per hop: cuts at 2.5 dB a second, so that a loud programme is soon tamed, and lifts
+// at half that, so that the trim itself is not heard.
+constexpr int kMostCutStep = 4;
+constexpr int kMostLiftStep = 2;
 
 double decibels(double power)
 {
@@ -29,26 +45,60 @@ double decibels(double power)
 
 }  // namespace
 
-void LevelTrim::add(double loudness, int level)
+void LevelTrim::restart()
+{
+    const int trim = mTrim;
+    *this = {};
+    mTrim = trim;
+}
+
+void LevelTrim::add(const loudness::Windows& output, int level)
 {
     // The first level counts as new too: the leveler settles on the programme meanwhile.
-    if (std::exchange(mLevel, level) != level) mHeldWindows = kWindowsAfterNewLevel;
-    if (mHeldWindows > 0) {
-        --mHeldWindows;
+    if (std::exchange(mLevel, level) != level) mHeldHops = kHopsAfterNewLevel;
+    if (mHeldHops > 0) {
+        --mHeldHops;
         return;
     }
-    if (loudness < kAbsoluteGate) return;
-    const double untrimmed = loudness - level - static_cast<double>(mTrim) / kStepsPerDecibel;
-    if (mWeight > 0 && untrimmed < decibels(mPower / mWeight) + kRelativeGate) return;
+    const double trimmed = static_cast<double>(mTrim) / kStepsPerDecibel;
+    followJumps(output.short_term - level - trimmed);
+    learn(output.momentary < loudness::kAbsoluteGate ? loudness::kSilence
+                                                     : output.momentary - level - trimmed);
+    step();
+}
 
-    mPower = kForget * mPower + std::pow(10, untrimmed / 10);
-    mWeight = kForget * mWeight + 1;
-    mHeardWindows = std::min(mHeardWindows + 1, kWindowsHeardFirst);
-    if (mHeardWindows < kWindowsHeardFirst) return;
+// The memory ages with every hop, whether the window counts or not.
+void LevelTrim::learn(double untrimmed)
+{
+    mProgrammeHops = std::min(mProgrammeHops + 1, kLongestMemory);
+    const double memory = std::max(mProgrammeHops, kShortestMemory);
+    const double kept = 1 - 1 / memory;
+    mPower *= kept;
+    mWeight *= kept;
+    if (untrimmed < kLevelGate) return;
+    mPower += std::pow(10, untrimmed / 10);
+    mWeight += 1;
+}
 
+void LevelTrim::followJumps(double untrimmedShortTerm)
+{
+    if (mWeight < kWeightHeardFirst) return;
+    const double learnt = decibels(mPower / mWeight);
+    const bool rise = untrimmedShortTerm > learnt + kJump;
+    const bool fall = untrimmedShortTerm < learnt - kJump && untrimmedShortTerm >= kLevelGate;
+    mRiseHops = rise ? mRiseHops + 1 : 0;
+    mFallHops = fall ? mFallHops + 1 : 0;
+    if (mRiseHops < kLastingRise && mFallHops < kLastingFall) return;
+    mPower = mWeight = 0;
+    mProgrammeHops = mRiseHops = mFallHops = 0;
+}
+
+void LevelTrim::step()
+{
+    if (mWeight < kWeightHeardFirst) return;
     const double goal = std::clamp(-decibels(mPower / mWeight) * kStepsPerDecibel,
                                    double{-kMostCut}, double{kMostLift});
-    mTrim += std::clamp(static_cast<int>(std::lround(goal)) - mTrim, -kMostStep, kMostStep);
+    mTrim += std::clamp(static_cast<int>(std::lround(goal)) - mTrim, -kMostCutStep, kMostLiftStep);
 }
 
 }  // namespace korva
