@@ -28,14 +28,14 @@ constexpr double kLevelGate = loudness::kRelativeGate;  // LU
 // to come down from a loud programme, and some seconds of loud windows to meet a louder one. A
 // louder programme must be met at once; a quieter one must last longer, since a quiet passage is
 // no new programme, though the gate leaves out the quietest windows anyway.
-constexpr double kJump = 5;  // LU
-constexpr int kLastingRise = hops(2);
+constexpr double kJump = 3;  // LU
+constexpr int kLastingRise = hops(1);
 constexpr int kLastingFall = hops(4);
 // The leveler follows a new output level within 2 s; until then the windows would mislead.
 constexpr int kHopsAfterNewLevel = hops(2);
-// In 1/16 dB per hop: cuts at 2.5 dB a second, so that a loud programme is soon tamed, and lifts
-// at half that, so that the trim itself is not heard.
-constexpr int kMostCutStep = 4;
+// In 1/16 dB per hop: cuts at 3.75 dB a second, so that a loud programme is soon tamed, and lifts
+// at a third of that, so that the trim itself is not heard.
+constexpr int kMostCutStep = 6;
 constexpr int kMostLiftStep = 2;
 
 double decibels(double power)

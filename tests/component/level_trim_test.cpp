@@ -74,8 +74,8 @@ TEST(LevelTrim, TakesOutWhatTheChainMissesWithinItsRangeAndItsPace)
         // It waits for 2 s after the first level, and hears 1 s of programme.
         for (int hop = 0; hop < 29; ++hop) EXPECT_EQ(trims[hop], 0) << hop;
         for (size_t hop = 1; hop < trims.size(); ++hop) {
-            // Cuts at 2.5 dB a second at most, lifts at 1.25.
-            EXPECT_GE(trims[hop] - trims[hop - 1], -4) << hop;
+            // Cuts at 3.75 dB a second at most, lifts at 1.25.
+            EXPECT_GE(trims[hop] - trims[hop - 1], -6) << hop;
             EXPECT_LE(trims[hop] - trims[hop - 1], 2) << hop;
         }
         // Within a quarter of a dB.
