@@ -50,14 +50,14 @@ public:
         }
     }
 
-private:
-    // One stage of the K-weighting, as b0 + b1 z^-1 + b2 z^-2 over 1 + a1 z^-1 + a2 z^-2.
-    struct Biquad {
-        double b0, b1, b2, a1, a2;
+    // A value of each channel.
+    using Pair = double __attribute__((vector_size(kChannels * sizeof(double))));
+    // One stage of the K-weighting: b0 + b1 z^-1 + b2 z^-2 over 1 - minus_a1 z^-1 - minus_a2 z^-2.
+    struct Stage {
+        Pair b0, b1, b2, minus_a1, minus_a2;
     };
-    // Transposed direct form II: two words per stage and channel.
-    using State = std::array<double, kChannels>;
 
+private:
     void filter(const int16_t* pcm, int frames);
     void close_hop();
     Windows windows() const;
@@ -65,11 +65,12 @@ private:
 
     int sample_rate_ = 0;
     int frames_per_hop_ = 1;
-    Biquad shelf_{};
-    Biquad high_pass_{};
-    State shelf_first_{}, shelf_second_{}, pass_first_{}, pass_second_{};
+    Stage shelf_{};
+    Stage high_pass_{};
+    // The last two inputs and outputs of the shelf, and outputs of the high-pass.
+    Pair in1_{}, in2_{}, shelved1_{}, shelved2_{}, weighted1_{}, weighted2_{};
     int hop_frames_ = 0;
-    double hop_power_ = 0;                       // sum of squares over both channels, full scale 1
+    double hop_power_ = 0;  // sum of squares over both channels, full scale 32768
     std::array<double, kShortTermHops> hops_{};  // a ring of the last hops' power
     int next_hop_ = 0;
     int hops_heard_ = 0;  // up to kShortTermHops

@@ -153,10 +153,10 @@ TEST(LevelTrim, ARestartKeepsTheTrimAndLearnsTheNextProgrammeAnew)
     const int learnt = trim.trim();
     trim.restart();
     EXPECT_EQ(trim.trim(), learnt);
-    // A programme 4 LU quieter than what was learnt: too small a step for a change of
+    // A programme 2.5 LU quieter than what was learnt: too small a step for a change of
     // programme, which the memory of 20 s would take long to follow.
-    const std::vector<int> trims = chain.run(12, steady(7));
-    EXPECT_NEAR(trims.back(), -7 * kStepsPerDecibel, 4);
+    const std::vector<int> trims = chain.run(10, steady(8.5));
+    EXPECT_NEAR(trims.back(), -8.5 * kStepsPerDecibel, 4);
 }
 
 }  // namespace

@@ -4,7 +4,7 @@
 #include <deccfg/dec_config.h>
 
 #include <algorithm>
-#include <cstdio>
+#include <optional>
 #include <string>
 
 #include "tests/component/component_rig.h"
@@ -116,28 +116,45 @@ TEST_F(ComponentLevelSequence, AProgrammeAfterAnyOtherComesOutAtTheLevel)
         Settings settings;
         std::vector<Frames> programmes;
         std::vector<Change> changes;
+        // The chain is another after the change, and so is its loudness from this many seconds
+        // on; without a number, from the last 25 s.
+        std::optional<double> settled_after;
     };
-    const std::vector<Case> cases = {
-        {"music after speech at gain 9", {{kDialogueGain, 9}}, {speech_at_level, music}, {}},
-        {"film after speech at gain 9", {{kDialogueGain, 9}}, {speech_at_level, film_at_level}, {}},
+    std::vector<Case> cases = {
+        {"music after speech at gain 9", {{kDialogueGain, 9}}, {speech_at_level, music}, {}, {}},
         {"speech at gain 9, then 0",
          {{kDialogueGain, 9}},
          {speech_at_level, speech_at_level},
-         {gain_off}},
-        {"quiet film after a loud advert", {}, {loud_advert, quiet_film}, {}},
+         {gain_off},
+         5},
+        {"quiet film after a loud advert", {}, {loud_advert, quiet_film}, {}, {}},
         {"music after a flush in speech at gain 9",
          {{kDialogueGain, 9}},
          {speech_at_level, music},
-         {flush}},
+         {flush},
+         {}},
     };
+    for (unsigned profile = 0; profile < korva::kProfileCount; ++profile) {
+        cases.push_back({"film and an advert after speech at gain 9",
+                         {{kDialogueGain, 9}, {kProfileIndex, profile}},
+                         {speech_at_level, film_at_level, loud_advert},
+                         {},
+                         {}});
+    }
     for (const Case& row : cases) {
         Settings settings = row.settings;
         settings.emplace_back(kOutputLevel, kLevel);
         const Playback playback = played(settings, row.programmes, row.changes);
         const double end = static_cast<double>(playback.pcm.size() / 2) / kRate;
         const double lufs = integrated_loudness(excerpt(playback, end - 25));
-        std::printf("FIGURE %s: last 25 s %.1f LUFS\n", row.name, lufs);
-        EXPECT_NEAR(lufs, kLevel, 2) << row.name;
+        EXPECT_NEAR(lufs, kLevel, 2)
+            << row.name << ", last 25 s, " << testing::PrintToString(row.settings);
+        if (!row.settled_after) continue;
+        const double change = static_cast<double>(row.programmes[0].size() * kSliceLength) / kRate;
+        const double soon = integrated_loudness(
+            excerpt(playback, change + *row.settled_after, change + *row.settled_after + 15));
+        EXPECT_NEAR(soon, kLevel, 2)
+            << row.name << ", from " << *row.settled_after << " s after the change";
     }
 }
 
@@ -154,16 +171,13 @@ TEST_F(ComponentLevelSequence, AChangeOfProgrammeIsMetWithinSeconds)
         const Excursion start_loud = excursion(falling, 5, kPart, kLevel);
         const Excursion after_rise = excursion(rising, kPart + 6, 2 * kPart, kLevel);
         const double after_fall = integrated_loudness(excerpt(falling, kPart));
-        std::printf(
-            "FIGURE profile %u: start quiet %+.1f, start loud %+.1f, quiet to loud %+.1f/%+.1f, "
-            "loud to quiet %.1f\n",
-            profile, start_quiet.above, start_loud.above, after_rise.above, after_rise.below,
-            after_fall);
-        EXPECT_LE(start_quiet.above, 3) << profile;
-        EXPECT_LE(start_loud.above, 3) << profile;
-        EXPECT_LE(after_rise.above, 2) << profile;
-        EXPECT_GE(after_rise.below, -2) << profile;
-        EXPECT_NEAR(after_fall, kLevel, 2) << profile;
+        // Short-term figures from 5 s after a start and 6 s after a change to louder, and the
+        // integrated loudness after a change to quieter.
+        EXPECT_LE(start_quiet.above, 3) << "quiet start, profile " << profile;
+        EXPECT_LE(start_loud.above, 3) << "loud start, profile " << profile;
+        EXPECT_LE(after_rise.above, 2) << "quiet to loud, profile " << profile;
+        EXPECT_GE(after_rise.below, -2) << "quiet to loud, profile " << profile;
+        EXPECT_NEAR(after_fall, kLevel, 2) << "loud to quiet, profile " << profile;
     }
 }
 
@@ -186,8 +200,6 @@ TEST_P(ComponentLevelWideRange, KeepsTheProgrammesDynamics)
                 // The first loud passage, once faded in.
                 const double first_loud =
                     integrated_loudness(excerpt(playback, kFirstPassage + 1, kFirstPassage + 6));
-                std::printf("FIGURE wide %s %d ch level %d profile %u: %+.1f, first loud %+.1f\n",
-                            GetParam(), channels, level, profile, lufs - level, first_loud - level);
                 EXPECT_NEAR(lufs, level, 1.5)
                     << channels << " channels, level " << level << ", profile " << profile;
                 EXPECT_LE(first_loud, level + 2)
