@@ -26,28 +26,40 @@ using android::C2SoftZepDec;
 constexpr int kSlice = 1536;
 constexpr int kRate = 48000;
 
-// A slice of stereo at 48 kHz: microseconds per slice, and the share of one core it takes.
-void loudness_meter(benchmark::State& state)
+// A slice of stereo at 48 kHz: microseconds per slice, and the CPU time per second of audio. On
+// noise, and on silence after a tone, where the filters' state decays into denormal numbers that
+// the guard flushes.
+void loudness_meter(benchmark::State& state, bool silence)
 {
-    const test::Signal sound = test::noise(kSlice * 2 * 64, 0.5, 1);
+    constexpr size_t kSlices = 64;
+    const test::Signal sound = silence ? test::tone(kSlice * 2 * kSlices, 1000, 0.5)
+                                       : test::noise(kSlice * 2 * kSlices, 0.5, 1);
     std::vector<int16_t> pcm(sound.size());
     std::transform(sound.begin(), sound.end(), pcm.begin(),
                    [](float sample) { return static_cast<int16_t>(std::lround(sample * 32767)); });
     tqs::loudness::Meter meter;
     meter.start(kRate);
     double sink = 0;
-    size_t slice = 0;
+    const auto measured = [&](const tqs::loudness::Windows& windows) { sink += windows.momentary; };
     const zep::DenormalGuard guard;
-    for (auto _ : state) {
-        meter.add(pcm.data() + (slice++ % 64) * kSlice * 2, kSlice,
-                  [&](const tqs::loudness::Windows& windows) { sink += windows.momentary; });
+    if (silence) {
+        // Ten seconds after the tone.
+        meter.add(pcm.data(), static_cast<int>(kSlices) * kSlice, measured);
+        std::fill(pcm.begin(), pcm.end(), int16_t{0});
+        for (int second = 0; second < 10; ++second) {
+            for (size_t slice = 0; slice < kRate / kSlice; ++slice)
+                meter.add(pcm.data(), kSlice, measured);
+        }
     }
+    size_t slice = 0;
+    for (auto _ : state) meter.add(pcm.data() + (slice++ % kSlices) * kSlice * 2, kSlice, measured);
     benchmark::DoNotOptimize(sink);
     state.counters["cpu_per_audio_second"] =
         benchmark::Counter(static_cast<double>(state.iterations()) * kSlice / kRate,
                            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
-BENCHMARK(loudness_meter)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(loudness_meter, noise, false)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(loudness_meter, silence_after_tone, true)->Unit(benchmark::kMicrosecond);
 
 double thread_seconds()
 {

@@ -14,10 +14,10 @@ constexpr int hops(double seconds)
     return static_cast<int>(seconds * loudness::kHopsPerSecond + 0.5);
 }
 
-// The memory holds the whole programme at first and its last 20 s once it has lasted that long:
-// long enough not to ride its scenes, short enough to follow a programme that changes slowly.
-constexpr int kShortestMemory = hops(3);
-constexpr int kLongestMemory = hops(20);
+// Over how long the trim takes a programme's loudness: long enough not to ride its scenes, short
+// enough to follow a programme that changes slowly.
+constexpr double kMemory = hops(20);
+constexpr double kKept = 1 - 1 / kMemory;  // of the memory's weight, at every hop
 // A programme's windows count once 1 s of them has passed the gate.
 constexpr double kWeightHeardFirst = hops(1);
 // Windows that lie this far below the level never count, whatever was learnt: they are silence,
@@ -70,11 +70,8 @@ void LevelTrim::add(const loudness::Windows& output, int level)
 // The memory ages with every hop, whether the window counts or not.
 void LevelTrim::learn(double untrimmed)
 {
-    mProgrammeHops = std::min(mProgrammeHops + 1, kLongestMemory);
-    const double memory = std::max(mProgrammeHops, kShortestMemory);
-    const double kept = 1 - 1 / memory;
-    mPower *= kept;
-    mWeight *= kept;
+    mPower *= kKept;
+    mWeight *= kKept;
     if (untrimmed < kLevelGate) return;
     mPower += std::pow(10, untrimmed / 10);
     mWeight += 1;
@@ -90,7 +87,7 @@ void LevelTrim::followJumps(double untrimmedShortTerm)
     mFallHops = fall ? mFallHops + 1 : 0;
     if (mRiseHops < kLastingRise && mFallHops < kLastingFall) return;
     mPower = mWeight = 0;
-    mProgrammeHops = mRiseHops = mFallHops = 0;
+    mRiseHops = mFallHops = 0;
 }
 
 void LevelTrim::step()

@@ -34,7 +34,6 @@ private:
     // passed the gate, and their weight, both ageing with time.
     double mPower = 0;
     double mWeight = 0;
-    int mProgrammeHops = 0;  // since the programme began, up to the longest memory
     // For which the short-term loudness has lain far above, or far below, the memory.
     int mRiseHops = 0;
     int mFallHops = 0;

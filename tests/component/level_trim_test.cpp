@@ -124,6 +124,10 @@ TEST(LevelTrim, QuietPassagesStayQuietAndLeaveTheLoudOnesAlone)
         const std::vector<int> trims = chain.run(30, steady(below));
         EXPECT_EQ(trims.back(), learnt) << below;
     }
+    // The memory ages meanwhile, so that what follows a long pause counts as much as a programme
+    // of its own, though it lies too near what was learnt to be taken for one.
+    const std::vector<int> after = chain.run(10, steady(-0.5));
+    EXPECT_NEAR(after.back(), 8, 4);
     // A loud passage after a quiet start is cut at once, and not lifted by it.
     LevelTrim fresh;
     Chain music(fresh);

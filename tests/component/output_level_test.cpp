@@ -116,8 +116,8 @@ TEST_F(ComponentLevelSequence, AProgrammeAfterAnyOtherComesOutAtTheLevel)
         Settings settings;
         std::vector<Frames> programmes;
         std::vector<Change> changes;
-        // The chain is another after the change, and so is its loudness from this many seconds
-        // on; without a number, from the last 25 s.
+        // The chain is another after the change, and so is its loudness for 10 s from this many
+        // seconds on; the last 25 s are measured in every case.
         std::optional<double> settled_after;
     };
     std::vector<Case> cases = {
@@ -126,7 +126,7 @@ TEST_F(ComponentLevelSequence, AProgrammeAfterAnyOtherComesOutAtTheLevel)
          {{kDialogueGain, 9}},
          {speech_at_level, speech_at_level},
          {gain_off},
-         5},
+         2},
         {"quiet film after a loud advert", {}, {loud_advert, quiet_film}, {}, {}},
         {"music after a flush in speech at gain 9",
          {{kDialogueGain, 9}},
@@ -152,7 +152,7 @@ TEST_F(ComponentLevelSequence, AProgrammeAfterAnyOtherComesOutAtTheLevel)
         if (!row.settled_after) continue;
         const double change = static_cast<double>(row.programmes[0].size() * kSliceLength) / kRate;
         const double soon = integrated_loudness(
-            excerpt(playback, change + *row.settled_after, change + *row.settled_after + 15));
+            excerpt(playback, change + *row.settled_after, change + *row.settled_after + 10));
         EXPECT_NEAR(soon, kLevel, 2)
             << row.name << ", from " << *row.settled_after << " s after the change";
     }
