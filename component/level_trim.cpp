@@ -36,6 +36,10 @@ constexpr int kHopsAfterNewLevel = hops(2);
 // In 1/16 dB per hop: cuts at 3.75 dB a second, so that a loud programme is soon tamed, and lifts
 // at a third of that, so that the trim itself is not heard.
 constexpr int kMostCutStep = 6;
+// While more than 3 dB of a cut remain, as of the dialogue enhancer's boost at a programme's start,
+// it cuts at 10 dB a second.
+constexpr int kFarCut = 3 * kStepsPerDecibel;
+constexpr int kFarCutStep = 16;
 constexpr int kMostLiftStep = 2;
 
 double decibels(double power)
@@ -54,8 +58,9 @@ void LevelTrim::restart()
 
 void LevelTrim::add(const loudness::Windows& output, int level)
 {
-    // The first level counts as new too: the leveler settles on the programme meanwhile.
-    if (std::exchange(mLevel, level) != level) mHeldHops = kHopsAfterNewLevel;
+    // A programme's start is no new level: a blast there must be met at once.
+    if (const int before = std::exchange(mLevel, level); before != 0 && before != level)
+        mHeldHops = kHopsAfterNewLevel;
     if (mHeldHops > 0) {
         --mHeldHops;
         return;
@@ -95,7 +100,8 @@ void LevelTrim::step()
     if (mWeight < kWeightHeardFirst) return;
     const double goal = std::clamp(-decibels(mPower / mWeight) * kStepsPerDecibel,
                                    double{-kMostCut}, double{kMostLift});
-    mTrim += std::clamp(static_cast<int>(std::lround(goal)) - mTrim, -kMostCutStep, kMostLiftStep);
+    const int move = static_cast<int>(std::lround(goal)) - mTrim;
+    mTrim += std::clamp(move, move < -kFarCut ? -kFarCutStep : -kMostCutStep, kMostLiftStep);
 }
 
 }  // namespace korva

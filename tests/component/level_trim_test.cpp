@@ -71,12 +71,16 @@ TEST(LevelTrim, TakesOutWhatTheChainMissesWithinItsRangeAndItsPace)
     for (const Case& row : cases) {
         LevelTrim trim;
         const std::vector<int> trims = Chain(trim).run(60, steady(row.deviation), row.yield);
-        // It waits for 2 s after the first level, and hears 1 s of programme.
-        for (int hop = 0; hop < 29; ++hop) EXPECT_EQ(trims[hop], 0) << hop;
+        // It hears 1 s of programme first.
+        for (int hop = 0; hop < 9; ++hop) EXPECT_EQ(trims[hop], 0) << hop;
         for (size_t hop = 1; hop < trims.size(); ++hop) {
-            // Cuts at 3.75 dB a second at most, lifts at 1.25.
-            EXPECT_GE(trims[hop] - trims[hop - 1], -6) << hop;
+            // Lifts at 1.25 dB a second, and cuts by 1 dB a hop at most.
             EXPECT_LE(trims[hop] - trims[hop - 1], 2) << hop;
+            EXPECT_GE(trims[hop] - trims[hop - 1], -16) << hop;
+        }
+        // A start that is too loud is met within 4 s, within 1 dB.
+        if (row.trim < 0) {
+            EXPECT_NEAR(trims[40], row.trim, 16) << row.deviation;
         }
         // Within a quarter of a dB.
         EXPECT_NEAR(trims.back(), row.trim, 4) << row.deviation << " LU, yield " << row.yield;
