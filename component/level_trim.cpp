@@ -18,8 +18,11 @@ constexpr int hops(double seconds)
 // enough to follow a programme that changes slowly.
 constexpr double kMemory = hops(20);
 constexpr double kKept = 1 - 1 / kMemory;  // of the memory's weight, at every hop
-// A programme's windows count once 1 s of them has passed the gate.
+// A programme's windows count once 1 s of them has passed the gate, and lift it once 5 s have: a
+// quiet start is often a quiet passage, and a programme that is too quiet for a while harms less
+// than one that is too loud.
 constexpr double kWeightHeardFirst = hops(1);
+constexpr double kWeightBeforeLift = hops(5);
 // Windows that lie this far below the level never count, whatever was learnt: they are silence,
 // a pause or a quiet passage, which are meant to stay quiet.
 constexpr double kLevelGate = loudness::kRelativeGate;  // LU
@@ -29,7 +32,7 @@ constexpr double kLevelGate = loudness::kRelativeGate;  // LU
 // louder programme must be met at once; a quieter one must last longer, since a quiet passage is
 // no new programme, though the gate leaves out the quietest windows anyway.
 constexpr double kJump = 3;  // LU
-constexpr int kLastingRise = hops(1);
+constexpr int kLastingRise = hops(0.5);
 constexpr int kLastingFall = hops(4);
 // The leveler follows a new output level within 2 s; until then the windows would mislead.
 constexpr int kHopsAfterNewLevel = hops(2);
@@ -86,7 +89,8 @@ void LevelTrim::followJumps(double untrimmedShortTerm)
 {
     if (mWeight < kWeightHeardFirst) return;
     const double learnt = decibels(mPower / mWeight);
-    const bool rise = untrimmedShortTerm > learnt + kJump;
+    // While a far cut is on its way, the short-term loudness still holds the windows before it.
+    const bool rise = untrimmedShortTerm > learnt + kJump && mTrim - goal() <= kFarCut;
     const bool fall = untrimmedShortTerm < learnt - kJump && untrimmedShortTerm >= kLevelGate;
     mRiseHops = rise ? mRiseHops + 1 : 0;
     mFallHops = fall ? mFallHops + 1 : 0;
@@ -95,13 +99,20 @@ void LevelTrim::followJumps(double untrimmedShortTerm)
     mRiseHops = mFallHops = 0;
 }
 
+// What the memory asks for, once it holds enough.
+int LevelTrim::goal() const
+{
+    const double goal = std::clamp(-decibels(mPower / mWeight) * kStepsPerDecibel,
+                                   double{-kMostCut}, double{kMostLift});
+    return static_cast<int>(std::lround(goal));
+}
+
 void LevelTrim::step()
 {
     if (mWeight < kWeightHeardFirst) return;
-    const double goal = std::clamp(-decibels(mPower / mWeight) * kStepsPerDecibel,
-                                   double{-kMostCut}, double{kMostLift});
-    const int move = static_cast<int>(std::lround(goal)) - mTrim;
-    mTrim += std::clamp(move, move < -kFarCut ? -kFarCutStep : -kMostCutStep, kMostLiftStep);
+    const int move = goal() - mTrim;
+    const int mostLift = mWeight < kWeightBeforeLift ? 0 : kMostLiftStep;
+    mTrim += std::clamp(move, move < -kFarCut ? -kFarCutStep : -kMostCutStep, mostLift);
 }
 
 }  // namespace korva

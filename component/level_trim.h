@@ -28,6 +28,7 @@ public:
 private:
     void learn(double untrimmed);
     void followJumps(double untrimmedShortTerm);
+    int goal() const;
     void step();
 
     // What the chain gives without a trim, in LU above the level: the power of the windows that

@@ -70,7 +70,7 @@ TEST(LevelTrim, TakesOutWhatTheChainMissesWithinItsRangeAndItsPace)
     };
     for (const Case& row : cases) {
         LevelTrim trim;
-        const std::vector<int> trims = Chain(trim).run(60, steady(row.deviation), row.yield);
+        const std::vector<int> trims = Chain(trim).run(75, steady(row.deviation), row.yield);
         // It hears 1 s of programme first.
         for (int hop = 0; hop < 9; ++hop) EXPECT_EQ(trims[hop], 0) << hop;
         for (size_t hop = 1; hop < trims.size(); ++hop) {
