@@ -65,7 +65,7 @@ struct Change {
     int64_t value = 0;
 };
 
-class ComponentLevelSequence : public ComponentTest {
+class ComponentOutputLevelSequence : public ComponentTest {
 protected:
     void SetUp() override
     {
@@ -101,7 +101,7 @@ protected:
 // The seeds of the programmes; others were kept aside to check the tuning on.
 constexpr uint64_t kSeed = 3;
 
-TEST_F(ComponentLevelSequence, AProgrammeAfterAnyOtherComesOutAtTheLevel)
+TEST_F(ComponentOutputLevelSequence, AProgrammeAfterAnyOtherComesOutAtTheLevel)
 {
     const size_t kMinute = seconds(60);
     const Frames speech_at_level = speech(2, kMinute, kSeed).at(kLevel);
@@ -158,7 +158,7 @@ TEST_F(ComponentLevelSequence, AProgrammeAfterAnyOtherComesOutAtTheLevel)
     }
 }
 
-TEST_F(ComponentLevelSequence, AChangeOfProgrammeIsMetWithinSeconds)
+TEST_F(ComponentOutputLevelSequence, AChangeOfProgrammeIsMetWithinSeconds)
 {
     const double kPart = 30;  // s
     const Frames quiet = film(2, seconds(kPart), kSeed).at(-31);
@@ -181,10 +181,10 @@ TEST_F(ComponentLevelSequence, AChangeOfProgrammeIsMetWithinSeconds)
     }
 }
 
-class ComponentLevelWideRange : public ComponentLevelSequence,
-                                public testing::WithParamInterface<const char*> {};
+class ComponentOutputLevelWideRange : public ComponentOutputLevelSequence,
+                                      public testing::WithParamInterface<const char*> {};
 
-TEST_P(ComponentLevelWideRange, KeepsTheProgrammesDynamics)
+TEST_P(ComponentOutputLevelWideRange, KeepsTheProgrammesDynamics)
 {
     if (kSanitized && std::string(GetParam()) != "speaker") GTEST_SKIP() << "release builds only";
     device.set(GetParam());
@@ -209,7 +209,7 @@ TEST_P(ComponentLevelWideRange, KeepsTheProgrammesDynamics)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Endpoints, ComponentLevelWideRange,
+INSTANTIATE_TEST_SUITE_P(Endpoints, ComponentOutputLevelWideRange,
                          testing::Values("speaker", "headphone"));
 
 }  // namespace
