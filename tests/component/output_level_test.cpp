@@ -24,6 +24,9 @@ constexpr bool kSanitized = true;
 constexpr bool kSanitized = false;
 #endif
 
+// The sanitizers slow the chain down many times; there the sequences run in the first profile.
+constexpr unsigned kProfiles = kSanitized ? 1 : korva::kProfileCount;
+
 size_t seconds(double length)
 {
     return static_cast<size_t>(length * kRate);
@@ -134,7 +137,7 @@ TEST_F(ComponentOutputLevelSequence, AProgrammeAfterAnyOtherComesOutAtTheLevel)
          {flush},
          {}},
     };
-    for (unsigned profile = 0; profile < korva::kProfileCount; ++profile) {
+    for (unsigned profile = 0; profile < kProfiles; ++profile) {
         cases.push_back({"film and an advert after speech at gain 9",
                          {{kDialogueGain, 9}, {kProfileIndex, profile}},
                          {speech_at_level, film_at_level, loud_advert},
@@ -163,7 +166,7 @@ TEST_F(ComponentOutputLevelSequence, AChangeOfProgrammeIsMetWithinSeconds)
     const double kPart = 30;  // s
     const Frames quiet = film(2, seconds(kPart), kSeed).at(-31);
     const Frames loud = independent_music(2, seconds(kPart), kSeed).at(-12);
-    for (unsigned profile = 0; profile < korva::kProfileCount; ++profile) {
+    for (unsigned profile = 0; profile < kProfiles; ++profile) {
         const Settings settings{{kProfileIndex, profile}, {kOutputLevel, kLevel}};
         const Playback rising = played(settings, {quiet, loud});
         const Playback falling = played(settings, {loud, quiet});
