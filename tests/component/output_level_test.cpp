@@ -25,7 +25,7 @@ constexpr bool kSanitized = false;
 #endif
 
 // The sanitizers slow the chain down many times; there the sequences run in the first profile.
-constexpr unsigned kProfiles = kSanitized ? 1 : korva::kProfileCount;
+constexpr unsigned kProfiles = kSanitized ? 1u : static_cast<unsigned>(korva::kProfileCount);
 
 size_t seconds(double length)
 {
