@@ -98,6 +98,7 @@ void AProcessor::flush(int samples)
 {
     mMuteSamples = samples;
     mFadeIn = true;
+    mOutputLevel.restart();
 }
 
 int AProcessor::process(int inChannels, int outChannels, int sampleRate, void* qmfInput,
@@ -127,7 +128,7 @@ int AProcessor::process(int inChannels, int outChannels, int sampleRate, void* q
     mAudioDump->dumpQmfInput(&mQmfInput);
     const int status = mNuvProcess.processQmf(&mQmfInput, &mOutput, drcProfile);
     muteAfterFlush(pcmOutput, outChannels, samples);
-    if (status == 0) trimLevel(pcmOutput, outChannels, samples, drcProfile);
+    if (status == 0) mOutputLevel.process(pcmOutput, outChannels, samples, drcProfile);
     mAudioDump->dumpOutput(&mOutput);
     return status;
 }
@@ -161,45 +162,8 @@ int AProcessor::updateNuvConfig(int inChannels, int sampleRate)
     }
     mNuvProcess.setParam(nuvParamCode("preg"), &mPregain, 1);
     mNuvProcess.setParam(nuvParamCode("vol"), &mSystemGain, 1);
-    followTuning(tuning, sampleRate);
+    mOutputLevel.followTuning(tuning, *mDecConfig, sampleRate);
     return mNuvProcess.dumpParams(mParamDumpPath.c_str());
-}
-
-// The trim lives while the tuning levels to an output level; what it learnt of the programme
-// outlasts a new level, profile or device.
-void AProcessor::followTuning(const NuvParamCache* tuning, int sampleRate)
-{
-    mOutputLevel = mDecConfig->getOutputLevel();
-    const bool levels = tuning != nullptr && firstValue(*tuning, "qvle") != 0 && mOutputLevel != 0;
-    const bool wasLevelling = mTunedOutTarget.has_value();
-    mTunedOutTarget = levels ? std::optional(firstValue(*tuning, "qvlo")) : std::nullopt;
-    if (!mTunedOutTarget) return;
-    if (!wasLevelling) mTrim.reset();
-    if (!wasLevelling || sampleRate != mMeter.sampleRate()) mMeter.start(sampleRate);
-    applyTrim();
-}
-
-// A stream's own dynamic-range profile says how loud its loud passages come out, so while it is in
-// force the trim stands aside.
-void AProcessor::trimLevel(const int16_t* pcm, int channels, int samples, int drcProfile)
-{
-    if (!mTunedOutTarget || channels != LoudnessMeter::kChannels) return;
-    if (isDrcPreset(drcProfile)) {
-        if (mAppliedTrim != 0) {
-            mTrim.reset();
-            applyTrim();
-        }
-        return;
-    }
-    mMeter.add(pcm, samples, [&](double loudness) { mTrim.add(loudness, mOutputLevel); });
-    if (mTrim.trim() != mAppliedTrim) applyTrim();
-}
-
-// Past the wrapper's parameter cache, which would allocate at every step.
-void AProcessor::applyTrim()
-{
-    mAppliedTrim = mTrim.trim();
-    mNuvProcess.setLevelerOutTarget(*mTunedOutTarget + mAppliedTrim);
 }
 
 NuvParamCache* AProcessor::currentTuning(int inChannels)

@@ -9,8 +9,7 @@
 #include <string>
 
 #include "component/audio_dump.h"
-#include "component/level_trim.h"
-#include "component/loudness_meter.h"
+#include "component/output_level.h"
 #include "postproc/wrapper/buffer_provider.h"
 #include "postproc/wrapper/nuv2_process.h"
 
@@ -52,9 +51,6 @@ private:
     bool isStereoSpeaker();
     void prepareDump(int inChannels, int outChannels);
     void muteAfterFlush(int16_t* pcm, int channels, int samples);
-    void followTuning(const NuvParamCache* tuning, int sampleRate);
-    void trimLevel(const int16_t* pcm, int channels, int samples, int drcProfile);
-    void applyTrim();
 
     Nuv2Process mNuvProcess;
     IDecConfig* mDecConfig;
@@ -68,13 +64,7 @@ private:
     int mMuteSamples = 0;
     bool mFadeIn = false;
     std::string mParamDumpPath;
-    // While the leveler holds an output level on two channels: that level (LUFS) and the out target
-    // of the tuning (1/16 dB), both as the tuning was applied, and what the meter has found.
-    int mOutputLevel = 0;
-    std::optional<int> mTunedOutTarget;
-    LoudnessMeter mMeter;
-    LevelTrim mTrim;
-    int mAppliedTrim = 0;
+    OutputLevel mOutputLevel{mNuvProcess};
 };
 
 }  // namespace korva

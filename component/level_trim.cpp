@@ -7,20 +7,43 @@
 namespace korva {
 namespace {
 
-// The meter's windows come every 100 ms.
-constexpr double kWindowsPerSecond = 10;
-// ITU-R BS.1770's gates: absolute, and relative to the loudness measured so far.
-constexpr double kAbsoluteGate = -70;  // LUFS
-constexpr double kRelativeGate = -10;  // LU
-// Over how long the trim takes a programme's loudness: long enough not to ride its scenes.
-constexpr double kMemory = 20;  // s
-constexpr double kForget = 1 - 1 / (kMemory * kWindowsPerSecond);
-// 2 s of windows that pass the gates, before the trim moves at all.
-constexpr int kWindowsHeardFirst = 20;
+namespace loudness = tqs::loudness;
+
+constexpr int hops(double seconds)
+{
+    return static_cast<int>(seconds * loudness::kHopsPerSecond + 0.5);
+}
+
+// Over how long the trim takes a programme's loudness: long enough not to ride its scenes, short
+// enough to follow a programme that changes slowly.
+constexpr double kMemory = hops(20);
+constexpr double kKept = 1 - 1 / kMemory;  // of the memory's weight, at every hop
+// A programme's windows count once 1 s of them has passed the gate, and lift it once 5 s have: a
+// quiet start is often a quiet passage, and a programme that is too quiet for a while harms less
+// than one that is too loud.
+constexpr double kWeightHeardFirst = hops(1);
+constexpr double kWeightBeforeLift = hops(5);
+// Windows that lie this far below the level never count, whatever was learnt: they are silence,
+// a pause or a quiet passage, which are meant to stay quiet.
+constexpr double kLevelGate = loudness::kRelativeGate;  // LU
+// Short-term loudness that lies this far from what was learnt, for this long, is a new programme.
+// The memory weighs loud windows by their power, so without this it would take a minute and more
+// to come down from a loud programme, and some seconds of loud windows to meet a louder one. A
+// louder programme must be met at once; a quieter one must last longer, since a quiet passage is
+// no new programme, though the gate leaves out the quietest windows anyway.
+constexpr double kJump = 3;  // LU
+constexpr int kLastingRise = hops(0.5);
+constexpr int kLastingFall = hops(4);
 // The leveler follows a new output level within 2 s; until then the windows would mislead.
-constexpr int kWindowsAfterNewLevel = 20;
-// At most 1.25 dB per second, so that the trim itself is not heard.
-constexpr int kMostStep = 2;  // in 1/16 dB per window
+constexpr int kHopsAfterNewLevel = hops(2);
+// In 1/16 dB per hop: cuts at 3.75 dB a second, so that a loud programme is soon tamed, and lifts
+// at a third of that, so that the trim itself is not heard.
+constexpr int kMostCutStep = 6;
+// While more than 3 dB of a cut remain, as of the dialogue enhancer's boost at a programme's start,
+// it cuts at 10 dB a second.
+constexpr int kFarCut = 3 * kStepsPerDecibel;
+constexpr int kFarCutStep = 16;
+constexpr int kMostLiftStep = 2;
 
 double decibels(double power)
 {
@@ -29,26 +52,67 @@ double decibels(double power)
 
 }  // namespace
 
-void LevelTrim::add(double loudness, int level)
+void LevelTrim::restart()
 {
-    // The first level counts as new too: the leveler settles on the programme meanwhile.
-    if (std::exchange(mLevel, level) != level) mHeldWindows = kWindowsAfterNewLevel;
-    if (mHeldWindows > 0) {
-        --mHeldWindows;
+    const int trim = mTrim;
+    *this = {};
+    mTrim = trim;
+}
+
+void LevelTrim::add(const loudness::Windows& output, int level)
+{
+    // A programme's start is no new level: a blast there must be met at once.
+    if (const int before = std::exchange(mLevel, level); before != 0 && before != level)
+        mHeldHops = kHopsAfterNewLevel;
+    if (mHeldHops > 0) {
+        --mHeldHops;
         return;
     }
-    if (loudness < kAbsoluteGate) return;
-    const double untrimmed = loudness - level - static_cast<double>(mTrim) / kStepsPerDecibel;
-    if (mWeight > 0 && untrimmed < decibels(mPower / mWeight) + kRelativeGate) return;
+    const double trimmed = static_cast<double>(mTrim) / kStepsPerDecibel;
+    followJumps(output.short_term - level - trimmed);
+    learn(output.momentary < loudness::kAbsoluteGate ? loudness::kSilence
+                                                     : output.momentary - level - trimmed);
+    step();
+}
 
-    mPower = kForget * mPower + std::pow(10, untrimmed / 10);
-    mWeight = kForget * mWeight + 1;
-    mHeardWindows = std::min(mHeardWindows + 1, kWindowsHeardFirst);
-    if (mHeardWindows < kWindowsHeardFirst) return;
+// The memory ages with every hop, whether the window counts or not.
+void LevelTrim::learn(double untrimmed)
+{
+    mPower *= kKept;
+    mWeight *= kKept;
+    if (untrimmed < kLevelGate) return;
+    mPower += std::pow(10, untrimmed / 10);
+    mWeight += 1;
+}
 
+void LevelTrim::followJumps(double untrimmedShortTerm)
+{
+    if (mWeight < kWeightHeardFirst) return;
+    const double learnt = decibels(mPower / mWeight);
+    // While a far cut is on its way, the short-term loudness still holds the windows before it.
+    const bool rise = untrimmedShortTerm > learnt + kJump && mTrim - goal() <= kFarCut;
+    const bool fall = untrimmedShortTerm < learnt - kJump && untrimmedShortTerm >= kLevelGate;
+    mRiseHops = rise ? mRiseHops + 1 : 0;
+    mFallHops = fall ? mFallHops + 1 : 0;
+    if (mRiseHops < kLastingRise && mFallHops < kLastingFall) return;
+    mPower = mWeight = 0;
+    mRiseHops = mFallHops = 0;
+}
+
+// What the memory asks for, once it holds enough.
+int LevelTrim::goal() const
+{
     const double goal = std::clamp(-decibels(mPower / mWeight) * kStepsPerDecibel,
                                    double{-kMostCut}, double{kMostLift});
-    mTrim += std::clamp(static_cast<int>(std::lround(goal)) - mTrim, -kMostStep, kMostStep);
+    return static_cast<int>(std::lround(goal));
+}
+
+void LevelTrim::step()
+{
+    if (mWeight < kWeightHeardFirst) return;
+    const int move = goal() - mTrim;
+    const int mostLift = mWeight < kWeightBeforeLift ? 0 : kMostLiftStep;
+    mTrim += std::clamp(move, move < -kFarCut ? -kFarCutStep : -kMostCutStep, mostLift);
 }
 
 }  // namespace korva

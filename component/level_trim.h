@@ -1,35 +1,45 @@
-// Keeps the loudness that comes out at the output level. The leveler measures loudness its own way,
-// which parts from ITU-R BS.1770 by up to 4 LU either way, by the kind of programme and by how loud
-// it was mastered; the trim moves the leveler's out target by what a BS.1770 meter finds at the
-// output. Allocates nothing.
+// Learns how far the chain's output lies from the output level, and what the leveler's out target
+// needs for it to come out at the level. The leveler measures loudness its own way, which parts
+// from ITU-R BS.1770 by up to 4 LU by the kind of programme and by how loud it was mastered, and
+// it does not count the dialogue enhancer's boost; the trim moves its target by what a BS.1770
+// meter finds at the output. Allocates nothing.
 #pragma once
 
 #include "component/tuning_values.h"
+#include "dsp/loudness/loudness_meter.h"
 
 namespace korva {
 
 class LevelTrim {
 public:
     // In 1/16 dB, the unit of the leveler's targets. The trim may take out all of the dialogue
-    // enhancer's largest boost, 12 dB, which the leveler does not count while the content analysis
-    // steers the enhancer; it adds less, since the leveler brings quiet programmes up itself.
+    // enhancer's largest boost, 12 dB; it adds less, since the leveler brings quiet programmes up
+    // itself.
     static constexpr int kMostCut = 12 * kStepsPerDecibel;
     static constexpr int kMostLift = 6 * kStepsPerDecibel;
 
-    void reset() { *this = {}; }
-    // The loudness of a window of the output (LUFS), played with `level` (LUFS) and trim().
-    void add(double loudness, int level);
+    // Forgets the programme but keeps the trim in force, from which it learns the next.
+    void restart();
+    // The loudness of the output at the end of a hop, played with `level` (LUFS) and trim().
+    void add(const tqs::loudness::Windows& output, int level);
     // What the leveler's out target needs, in 1/16 dB.
     int trim() const { return mTrim; }
 
 private:
-    // The windows' loudness above the level, less the trim they were played with: what the chain
-    // gives without a trim. As power, forgetting the past over the memory.
+    void learn(double untrimmed);
+    void followJumps(double untrimmedShortTerm);
+    int goal() const;
+    void step();
+
+    // What the chain gives without a trim, in LU above the level: the power of the windows that
+    // passed the gate, and their weight, both ageing with time.
     double mPower = 0;
     double mWeight = 0;
-    int mHeardWindows = 0;
+    // For which the short-term loudness has lain far above, or far below, the memory.
+    int mRiseHops = 0;
+    int mFallHops = 0;
     int mLevel = 0;
-    int mHeldWindows = 0;
+    int mHeldHops = 0;
     int mTrim = 0;
 };
 

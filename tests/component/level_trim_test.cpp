@@ -3,31 +3,57 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <deque>
 #include <functional>
+#include <numeric>
 
 namespace {
 
+using korva::kStepsPerDecibel;
 using korva::LevelTrim;
 
 constexpr int kLevel = -23;
-constexpr int kWindowsPerSecond = 10;
+constexpr int kHopsPerSecond = tqs::loudness::kHopsPerSecond;
 
-// A chain whose output lies `deviation` LU from the level before the trim, and that gives the trim
-// back by `yield`, as a limiter does at high levels. Returns the trim after every window.
-std::vector<int> run(LevelTrim& trim, double seconds, const std::function<double(int)>& deviation,
-                     double yield = 1, int level = kLevel)
-{
-    std::vector<int> trims;
-    const int windows = static_cast<int>(seconds * kWindowsPerSecond);
-    for (int window = 0; window < windows; ++window) {
-        const double trimmed = yield * trim.trim() / korva::kStepsPerDecibel;
-        trim.add(level + deviation(window) + trimmed, level);
-        trims.push_back(trim.trim());
+// A chain whose output lies `deviation(second)` LU from the level before the trim, and that
+// gives the trim back by `yield`, as a limiter does at high levels. Its short-term loudness is
+// the power mean of the last 3 s.
+class Chain {
+public:
+    explicit Chain(LevelTrim& trim) : trim_(trim) {}
+
+    // The trim after every hop.
+    std::vector<int> run(double seconds, const std::function<double(double)>& deviation,
+                         double yield = 1, int level = kLevel)
+    {
+        std::vector<int> trims;
+        for (int hop = 0; hop < static_cast<int>(seconds * kHopsPerSecond); ++hop, ++time_) {
+            const double second = static_cast<double>(hop) / kHopsPerSecond;
+            const double momentary =
+                level + deviation(second) + yield * trim_.trim() / kStepsPerDecibel;
+            powers_.push_back(std::pow(10, momentary / 10));
+            if (powers_.size() > 30) powers_.pop_front();
+            const double power = std::accumulate(powers_.begin(), powers_.end(), 0.0);
+            trim_.add({momentary, 10 * std::log10(power / static_cast<double>(powers_.size()))},
+                      level);
+            trims.push_back(trim_.trim());
+        }
+        return trims;
     }
-    return trims;
+
+private:
+    LevelTrim& trim_;
+    std::deque<double> powers_;
+    int time_ = 0;
+};
+
+std::function<double(double)> steady(double deviation)
+{
+    return [=](double) { return deviation; };
 }
 
-TEST(LevelTrim, TakesOutWhatTheChainMissesSlowlyAndWithinItsRange)
+TEST(LevelTrim, TakesOutWhatTheChainMissesWithinItsRangeAndItsPace)
 {
     struct Case {
         double deviation;  // LU
@@ -39,45 +65,106 @@ TEST(LevelTrim, TakesOutWhatTheChainMissesSlowlyAndWithinItsRange)
         {2.5, 1, -40},
         {-2, 0.5, 64},  // a limiter that takes half of it back
         {-9, 1, LevelTrim::kMostLift},
-        {9, 1, -9 * korva::kStepsPerDecibel},
+        {9, 1, -9 * kStepsPerDecibel},
         {15, 1, -LevelTrim::kMostCut},
     };
     for (const Case& row : cases) {
         LevelTrim trim;
-        const std::vector<int> trims = run(
-            trim, 60, [&](int) { return row.deviation; }, row.yield);
-        // It waits for 2 s after the first level, and hears 2 s of programme.
-        for (int window = 0; window < 39; ++window) EXPECT_EQ(trims[window], 0) << window;
-        for (size_t window = 1; window < trims.size(); ++window) {
-            EXPECT_LE(std::abs(trims[window] - trims[window - 1]), 2) << window;
+        const std::vector<int> trims = Chain(trim).run(75, steady(row.deviation), row.yield);
+        // It hears 1 s of programme first.
+        for (int hop = 0; hop < 9; ++hop) EXPECT_EQ(trims[hop], 0) << hop;
+        for (size_t hop = 1; hop < trims.size(); ++hop) {
+            // Lifts at 1.25 dB a second, and cuts by 1 dB a hop at most.
+            EXPECT_LE(trims[hop] - trims[hop - 1], 2) << hop;
+            EXPECT_GE(trims[hop] - trims[hop - 1], -16) << hop;
+        }
+        // A start that is too loud is met within 4 s, within 1 dB.
+        if (row.trim < 0) {
+            EXPECT_NEAR(trims[40], row.trim, 16) << row.deviation;
         }
         // Within a quarter of a dB.
         EXPECT_NEAR(trims.back(), row.trim, 4) << row.deviation << " LU, yield " << row.yield;
     }
 }
 
-TEST(LevelTrim, SilenceAndQuietPassagesLeaveIt)
+// Once it learnt a large cut, the programme after it lies far below what it learnt; it must
+// count all the same, from the time of its change and not from when the memory fades.
+TEST(LevelTrim, MeetsEveryProgrammeAfterAnyOther)
+{
+    struct Case {
+        const char* name;
+        double first;   // LU, for 60 s
+        double second;  // LU
+        double within;  // s, by when the trim has reached the second's
+    };
+    const std::vector<Case> cases = {
+        {"a large cut, then none", 12, 0, 20},
+        {"a large cut, then a little", 12, 1, 20},
+        {"a lift, then a large cut", -5, 11, 8},
+        {"a cut, then a lift", 3, -4, 20},
+    };
+    for (const Case& row : cases) {
+        LevelTrim trim;
+        Chain chain(trim);
+        chain.run(60, steady(row.first));
+        const int goal =
+            static_cast<int>(std::lround(-std::clamp(row.second, -6.0, 12.0) * kStepsPerDecibel));
+        const std::vector<int> trims = chain.run(60, steady(row.second));
+        const auto reached = static_cast<size_t>(row.within * kHopsPerSecond);
+        for (size_t hop = reached; hop < trims.size(); ++hop)
+            ASSERT_NEAR(trims[hop], goal, 8) << row.name << " at hop " << hop;
+    }
+}
+
+TEST(LevelTrim, QuietPassagesStayQuietAndLeaveTheLoudOnesAlone)
 {
     LevelTrim trim;
-    run(trim, 20, [](int) { return -2.0; });
+    Chain chain(trim);
+    chain.run(20, steady(-2));
     const int learnt = trim.trim();
     ASSERT_NEAR(learnt, 32, 1);
-    // Silence, and a passage 13 LU below the programme, which the gates leave out.
-    for (const double below : {-200.0, -13.0}) {
-        const std::vector<int> trims = run(trim, 20, [&](int) { return below; });
+    // Silence, and passages far below the level, which the gates leave out however long.
+    for (const double below : {-200.0, -11.0, -20.0}) {
+        const std::vector<int> trims = chain.run(30, steady(below));
         EXPECT_EQ(trims.back(), learnt) << below;
     }
+    // The memory ages meanwhile, so that what follows a long pause counts as much as a programme
+    // of its own, though it lies too near what was learnt to be taken for one.
+    const std::vector<int> after = chain.run(10, steady(-0.5));
+    EXPECT_NEAR(after.back(), 8, 4);
+    // A loud passage after a quiet start is cut at once, and not lifted by it.
+    LevelTrim fresh;
+    Chain music(fresh);
+    const std::vector<int> trims =
+        music.run(30, [](double second) { return second < 10 ? -15.0 : 3.0; });
+    EXPECT_LE(*std::max_element(trims.begin(), trims.end()), 0);
+    EXPECT_NEAR(trims.back(), -48, 4);
 }
 
 TEST(LevelTrim, WaitsForTheLevelerAfterANewLevelAndKeepsWhatItLearnt)
 {
     LevelTrim trim;
-    run(trim, 20, [](int) { return -2.0; });
+    Chain chain(trim);
+    chain.run(20, steady(-2));
     const int learnt = trim.trim();
     // The first windows at the new level are still on their way up.
-    const std::vector<int> trims = run(
-        trim, 10, [](int window) { return window < 15 ? -12.0 : -2.0; }, 1, -11);
+    const std::vector<int> trims = chain.run(
+        10, [](double second) { return second < 1.5 ? -12.0 : -2.0; }, 1, -11);
     for (const int value : trims) EXPECT_NEAR(value, learnt, 1);
+}
+
+TEST(LevelTrim, ARestartKeepsTheTrimAndLearnsTheNextProgrammeAnew)
+{
+    LevelTrim trim;
+    Chain chain(trim);
+    chain.run(60, steady(11));
+    const int learnt = trim.trim();
+    trim.restart();
+    EXPECT_EQ(trim.trim(), learnt);
+    // A programme 2.5 LU quieter than what was learnt: too small a step for a change of
+    // programme, which the memory of 20 s would take long to follow.
+    const std::vector<int> trims = chain.run(10, steady(8.5));
+    EXPECT_NEAR(trims.back(), -8.5 * kStepsPerDecibel, 4);
 }
 
 }  // namespace

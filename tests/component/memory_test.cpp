@@ -80,7 +80,7 @@ TEST_F(ComponentTest, HoldsAtMostFourMebibytesAndAllocatesNothingPerTimeSlice)
 }
 
 // With an output level the component meters what comes out and moves the leveler's target, which
-// it starts to do after 4 s.
+// it starts to do after 3 s.
 TEST_F(ComponentTest, TrimmingTheOutputLevelAllocatesNothingPerTimeSlice)
 {
     constexpr size_t kTrimmingFrames = 140;  // 4.5 s

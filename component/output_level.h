@@ -1,0 +1,54 @@
+// Holds what comes out at the output level: meters the output by ITU-R BS.1770, learns the trim
+// and moves the leveler's out target by it. One call per time slice; allocates nothing.
+#pragma once
+
+#include <deccfg/dec_config.h>
+
+#include <cstdint>
+#include <optional>
+
+#include "component/level_trim.h"
+#include "dsp/loudness/loudness_meter.h"
+#include "postproc/wrapper/nuv2_process.h"
+
+namespace korva {
+
+class OutputLevel {
+public:
+    // The post-processor must outlive it.
+    explicit OutputLevel(Nuv2Process& nuvProcess) : mNuvProcess(nuvProcess) {}
+
+    // After every application of the tuning, which sets the untrimmed target. The trim lives while
+    // the tuning levels to an output level on two channels. What it learnt outlasts a new level;
+    // a new profile, dialogue gain, device or rate is a new chain, which it learns from the start.
+    void followTuning(const NuvParamCache* tuning, IDecConfig& config, int sampleRate);
+    // A flush: the next slice may be another programme, or another place of this one.
+    void restart();
+    // One time slice of interleaved output, as the post-processor wrote it.
+    void process(const int16_t* pcm, int channels, int frames, int drcProfile);
+
+private:
+    // What makes the chain's loudness its own.
+    struct Chain {
+        unsigned profile = 0;
+        int dialogueGain = 0;
+        unsigned device = 0;
+        int sampleRate = 0;
+        bool operator==(const Chain&) const = default;
+    };
+
+    void startChain(int sampleRate);
+    void apply();
+
+    Nuv2Process& mNuvProcess;
+    // Both as the tuning was applied: the level (LUFS) and its out target (1/16 dB), while it
+    // levels to one.
+    int mLevel = 0;
+    std::optional<int> mTunedOutTarget;
+    Chain mChain;
+    tqs::loudness::Meter mMeter;
+    LevelTrim mTrim;
+    int mAppliedTrim = 0;
+};
+
+}  // namespace korva

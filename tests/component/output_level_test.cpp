@@ -1,0 +1,218 @@
+// How the output level meets what a listener hears over time: one programme after another in one
+// component, a setting changed mid-programme, a flush, and music of a wide loudness range. Measured
+// from outside by ITU-R BS.1770.
+#include <deccfg/dec_config.h>
+
+#include <algorithm>
+#include <optional>
+#include <string>
+
+#include "tests/component/component_rig.h"
+#include "tests/component/programme_changes.h"
+#include "tests/support/loudness/loudness.h"
+
+namespace {
+
+using namespace test;
+
+constexpr double kRate = 48000;
+constexpr int kLevel = -23;
+
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
+
+// The sanitizers slow the chain down many times; there the sequences run in the first profile.
+constexpr unsigned kProfiles = kSanitized ? 1u : static_cast<unsigned>(korva::kProfileCount);
+
+size_t seconds(double length)
+{
+    return static_cast<size_t>(length * kRate);
+}
+
+// The stereo output from `from` to `to` seconds; to the end for a negative `to`.
+Channels excerpt(const Playback& playback, double from, double to = -1)
+{
+    Channels channels;
+    for (size_t c = 0; c < playback.format.channelCount; ++c) {
+        const Signal channel = playback.channel(c);
+        const size_t end = to < 0 ? channel.size() : std::min(channel.size(), seconds(to));
+        channels.emplace_back(channel.begin() + static_cast<ptrdiff_t>(seconds(from)),
+                              channel.begin() + static_cast<ptrdiff_t>(end));
+    }
+    return channels;
+}
+
+// The short-term loudness from `from` seconds on, at its highest above and below `level`.
+struct Excursion {
+    double above;
+    double below;
+};
+
+Excursion excursion(const Playback& playback, double from, double to, double level)
+{
+    const std::vector<double> short_term = short_term_loudness(excerpt(playback, 0, to));
+    Excursion found{-100, 100};
+    for (size_t hop = static_cast<size_t>(from * 10); hop < short_term.size(); ++hop) {
+        found.above = std::max(found.above, short_term[hop] - level);
+        found.below = std::min(found.below, short_term[hop] - level);
+    }
+    return found;
+}
+
+// Between two programmes: a setting to change, or a flush as a seek makes.
+struct Change {
+    const char* key = nullptr;  // none: a flush
+    int64_t value = 0;
+};
+
+class ComponentOutputLevelSequence : public ComponentTest {
+protected:
+    void SetUp() override
+    {
+        if (!loudness_meter_available()) GTEST_SKIP() << "no loudness meter in this build";
+    }
+
+    // The programmes one after another, with `changes` before all but the first.
+    Playback played(const Settings& settings, const std::vector<Frames>& programmes,
+                    const std::vector<Change>& changes = {})
+    {
+        host::Codec codec = started(settings);
+        Playback playback;
+        for (size_t i = 0; i < programmes.size(); ++i) {
+            if (i > 0 && i - 1 < changes.size()) apply(codec, changes[i - 1]);
+            const Playback part = play(codec, programmes[i]);
+            playback.pcm.insert(playback.pcm.end(), part.pcm.begin(), part.pcm.end());
+            playback.format = part.format;
+        }
+        return playback;
+    }
+
+    static void apply(host::Codec& codec, const Change& change)
+    {
+        if (change.key != nullptr) {
+            EXPECT_TRUE(codec.set(change.key, change.value));
+            return;
+        }
+        C2WorkList flushed;
+        EXPECT_EQ(codec.component().flush_sm(C2Component::FLUSH_COMPONENT, &flushed), C2_OK);
+    }
+};
+
+// The seeds of the programmes; others were kept aside to check the tuning on.
+constexpr uint64_t kSeed = 3;
+
+TEST_F(ComponentOutputLevelSequence, AProgrammeAfterAnyOtherComesOutAtTheLevel)
+{
+    const size_t kMinute = seconds(60);
+    const Frames speech_at_level = speech(2, kMinute, kSeed).at(kLevel);
+    const Frames music = shared_music(2, kMinute, kSeed).at(kLevel);
+    const Frames film_at_level = film(2, kMinute, kSeed).at(kLevel);
+    const Frames loud_advert = independent_music(2, seconds(30), kSeed).at(-12);
+    const Frames quiet_film = film(2, kMinute, kSeed + 1).at(-31);
+    const Change gain_off{kDialogueGain, 0};
+    const Change flush{};
+    struct Case {
+        const char* name;
+        Settings settings;
+        std::vector<Frames> programmes;
+        std::vector<Change> changes;
+        // The chain is another after the change, and so is its loudness for 10 s from this many
+        // seconds on; the last 25 s are measured in every case.
+        std::optional<double> settled_after;
+    };
+    std::vector<Case> cases = {
+        {"music after speech at gain 9", {{kDialogueGain, 9}}, {speech_at_level, music}, {}, {}},
+        {"speech at gain 9, then 0",
+         {{kDialogueGain, 9}},
+         {speech_at_level, speech_at_level},
+         {gain_off},
+         2},
+        {"quiet film after a loud advert", {}, {loud_advert, quiet_film}, {}, {}},
+        {"music after a flush in speech at gain 9",
+         {{kDialogueGain, 9}},
+         {speech_at_level, music},
+         {flush},
+         {}},
+    };
+    for (unsigned profile = 0; profile < kProfiles; ++profile) {
+        cases.push_back({"film and an advert after speech at gain 9",
+                         {{kDialogueGain, 9}, {kProfileIndex, profile}},
+                         {speech_at_level, film_at_level, loud_advert},
+                         {},
+                         {}});
+    }
+    for (const Case& row : cases) {
+        Settings settings = row.settings;
+        settings.emplace_back(kOutputLevel, kLevel);
+        const Playback playback = played(settings, row.programmes, row.changes);
+        const double end = static_cast<double>(playback.pcm.size() / 2) / kRate;
+        const double lufs = integrated_loudness(excerpt(playback, end - 25));
+        EXPECT_NEAR(lufs, kLevel, 2)
+            << row.name << ", last 25 s, " << testing::PrintToString(row.settings);
+        if (!row.settled_after) continue;
+        const double change = static_cast<double>(row.programmes[0].size() * kSliceLength) / kRate;
+        const double soon = integrated_loudness(
+            excerpt(playback, change + *row.settled_after, change + *row.settled_after + 10));
+        EXPECT_NEAR(soon, kLevel, 2)
+            << row.name << ", from " << *row.settled_after << " s after the change";
+    }
+}
+
+TEST_F(ComponentOutputLevelSequence, AChangeOfProgrammeIsMetWithinSeconds)
+{
+    const double kPart = 30;  // s
+    const Frames quiet = film(2, seconds(kPart), kSeed).at(-31);
+    const Frames loud = independent_music(2, seconds(kPart), kSeed).at(-12);
+    for (unsigned profile = 0; profile < kProfiles; ++profile) {
+        const Settings settings{{kProfileIndex, profile}, {kOutputLevel, kLevel}};
+        const Playback rising = played(settings, {quiet, loud});
+        const Playback falling = played(settings, {loud, quiet});
+        const Excursion start_quiet = excursion(rising, 5, kPart, kLevel);
+        const Excursion start_loud = excursion(falling, 5, kPart, kLevel);
+        const Excursion after_rise = excursion(rising, kPart + 6, 2 * kPart, kLevel);
+        const double after_fall = integrated_loudness(excerpt(falling, kPart));
+        // Short-term figures from 5 s after a start and 6 s after a change to louder, and the
+        // integrated loudness after a change to quieter.
+        EXPECT_LE(start_quiet.above, 3) << "quiet start, profile " << profile;
+        EXPECT_LE(start_loud.above, 3) << "loud start, profile " << profile;
+        EXPECT_LE(after_rise.above, 2) << "quiet to loud, profile " << profile;
+        EXPECT_GE(after_rise.below, -2) << "quiet to loud, profile " << profile;
+        EXPECT_NEAR(after_fall, kLevel, 2) << "loud to quiet, profile " << profile;
+    }
+}
+
+class ComponentOutputLevelWideRange : public ComponentOutputLevelSequence,
+                                      public testing::WithParamInterface<const char*> {};
+
+TEST_P(ComponentOutputLevelWideRange, KeepsTheProgrammesDynamics)
+{
+    if (kSanitized && std::string(GetParam()) != "speaker") GTEST_SKIP() << "release builds only";
+    device.set(GetParam());
+    const size_t kLength = seconds(40);
+    for (const int channels : {2, 5}) {
+        const Piece music = wide_range_music(channels, kLength, kSeed);
+        const Frames frames = music.at(-20);
+        for (const int level : {-23, -17, -11}) {
+            for (unsigned profile = 0; profile < korva::kProfileCount; ++profile) {
+                const Playback playback =
+                    played({{kProfileIndex, profile}, {kOutputLevel, level}}, {frames});
+                const double lufs = integrated_loudness(excerpt(playback, 10));
+                // The first loud passage, once faded in.
+                const double first_loud =
+                    integrated_loudness(excerpt(playback, kFirstPassage + 1, kFirstPassage + 6));
+                EXPECT_NEAR(lufs, level, 1.5)
+                    << channels << " channels, level " << level << ", profile " << profile;
+                EXPECT_LE(first_loud, level + 2)
+                    << channels << " channels, level " << level << ", profile " << profile;
+            }
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Endpoints, ComponentOutputLevelWideRange,
+                         testing::Values("speaker", "headphone"));
+
+}  // namespace

@@ -1,0 +1,107 @@
+// The BS.1770 meter, against an outside one.
+#include "dsp/loudness/loudness_meter.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "tests/support/loudness/loudness.h"
+#include "tests/support/signals.h"
+
+namespace {
+
+using namespace test;
+
+std::vector<int16_t> interleaved(const Channels& channels)
+{
+    std::vector<int16_t> pcm;
+    for (size_t i = 0; i < channels[0].size(); ++i) {
+        for (const Signal& channel : channels) {
+            pcm.push_back(static_cast<int16_t>(std::lround(channel[i] * 32767)));
+        }
+    }
+    return pcm;
+}
+
+namespace loudness = tqs::loudness;
+
+// Every hop of the meter, fed in slices as the component has them.
+std::vector<loudness::Windows> windows(const Channels& channels, int rate)
+{
+    constexpr int kSlice = 1536;
+    loudness::Meter meter;
+    meter.start(rate);
+    const std::vector<int16_t> pcm = interleaved(channels);
+    const int frames = static_cast<int>(channels[0].size());
+    std::vector<loudness::Windows> found;
+    for (int done = 0; done < frames; done += kSlice) {
+        meter.add(pcm.data() + done * 2, std::min(kSlice, frames - done),
+                  [&](const loudness::Windows& hop) { found.push_back(hop); });
+    }
+    return found;
+}
+
+TEST(LoudnessMeter, MeasuresSteadySoundAsTheStandardDoes)
+{
+    if (!loudness_meter_available()) GTEST_SKIP() << "no outside meter in this build";
+    struct Case {
+        const char* name;
+        double hertz;  // 0 for noise
+        double left;   // amplitude
+        double right;
+    };
+    const std::vector<Case> cases = {
+        {"1 kHz in both", 1000, 0.1, 0.1}, {"1 kHz on the left", 1000, 0.5, 0},
+        {"60 Hz", 60, 0.3, 0.3},           {"20 Hz", 20, 0.5, 0.5},
+        {"10 kHz", 10000, 0.05, 0.2},      {"noise", 0, 0.3, 0.1},
+    };
+    for (const int rate : {48000, 44100, 32000, 8000, 192000}) {
+        const auto length = static_cast<size_t>(rate);
+        for (const Case& row : cases) {
+            const auto make = [&](double amplitude, uint64_t seed) {
+                return row.hertz > 0 ? tone(length, row.hertz, amplitude, rate)
+                                     : scaled(noise(length, 1, seed), amplitude);
+            };
+            const Channels sound = {make(row.left, 1), make(row.right, 2)};
+            const std::vector<loudness::Windows> found = windows(sound, rate);
+            // A hop every 100 ms from 400 ms on; the last windows are steady.
+            ASSERT_EQ(found.size(), 7u) << row.name << " at " << rate;
+            const double lufs = integrated_loudness(sound, rate);
+            EXPECT_NEAR(found.back().momentary, lufs, 0.05) << row.name << " at " << rate;
+            EXPECT_NEAR(found.back().short_term, lufs, 0.05) << row.name << " at " << rate;
+        }
+    }
+}
+
+// Noise that steps up by 12 dB and down by 20, against the outside meter's short-term loudness
+// at the end of the same hops.
+TEST(LoudnessMeter, FollowsTheShortTermLoudnessThroughSteps)
+{
+    if (!loudness_meter_available()) GTEST_SKIP() << "no outside meter in this build";
+    constexpr int kRate = 48000;
+    Channels sound = {noise(6 * kRate, 0.05, 3), noise(6 * kRate, 0.05, 4)};
+    for (Signal& channel : sound) {
+        for (size_t i = 2 * kRate; i < channel.size(); ++i) channel[i] *= i < 4 * kRate ? 4 : 0.4f;
+    }
+    const std::vector<loudness::Windows> found = windows(sound, kRate);
+    const std::vector<double> outside = short_term_loudness(sound, kRate);
+    // The outside meter reports from the first hop on, this one from the fourth.
+    ASSERT_EQ(found.size() + 3, outside.size());
+    for (size_t hop = 0; hop < found.size(); ++hop) {
+        if (hop + 4 < static_cast<size_t>(loudness::kShortTermHops)) continue;
+        EXPECT_NEAR(found[hop].short_term, outside[hop + 3], 0.05) << hop;
+    }
+}
+
+TEST(LoudnessMeter, SilenceIsBelowEveryGate)
+{
+    const std::vector<loudness::Windows> found = windows({Signal(48000), Signal(48000)}, 48000);
+    ASSERT_FALSE(found.empty());
+    for (const loudness::Windows& hop : found) {
+        EXPECT_EQ(hop.momentary, loudness::kSilence);
+        EXPECT_EQ(hop.short_term, loudness::kSilence);
+    }
+}
+
+}  // namespace
