@@ -88,7 +88,7 @@ std::vector<Scene> film_scenes(int channels, size_t length, uint64_t seed)
     if (!is_stereo(score)) score[kCentre] = Signal(length);
     return {
         {"street", dialogue, effects},
-        {"rain behind", dialogue, weighted(effects, -8, 4)},
+        {"street from behind", dialogue, weighted(effects, -8, 4)},
         {"score", dialogue, score},
         {"crowd", dialogue, crowd(effects, seed)},
     };

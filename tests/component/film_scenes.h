@@ -20,9 +20,9 @@ struct Scene {
     Piece mixed(double below, double sign) const;
 };
 
-// A street with effects round the room, rain that falls mostly behind (in stereo, mostly at the
-// sides), a score, and a crowd in the surrounds, in 2 or 5 channels. A seed gives other lines,
-// sounds and music of the same kinds.
+// A street with effects round the room, the same street heard mostly from behind (in stereo, mostly
+// from the sides), a score, and a crowd in the surrounds, in 2 or 5 channels. A seed gives other
+// lines, sounds and music of the same kinds.
 std::vector<Scene> film_scenes(int channels, size_t length, uint64_t seed);
 
 }  // namespace test
