@@ -85,9 +85,10 @@ struct DialogueCase {
 // the middle and the side alone, so whatever of the bed lies in the middle rises with the
 // dialogue, and only the side can be ducked. Music mixed round the centre puts nine tenths of its
 // power or more in the middle: at gain 9 its share there rises by 7.3 dB against the dialogue's
-// 7.4 in the music and voice profiles, and by 4.3 against 5.1 in the dynamic one, whose upmixer
-// finds a centre first. With a high output level the boost comes on top of that level until the
-// trim takes it out, and meanwhile the peak limiter takes the boosted dialogue down again.
+// 7.4 in the music and voice profiles, and no profile upmixes stereo, so in all four the dialogue
+// rises by 0.3 dB against the bed. With a high output level the boost comes on top of that level
+// until the trim takes it out, and meanwhile the peak limiter takes the boosted dialogue down
+// again.
 TEST_F(ComponentTuning, EveryStepOfTheDialogueGainRaisesDialogue)
 {
     const size_t kLength = seconds(8);

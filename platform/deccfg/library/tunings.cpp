@@ -71,11 +71,18 @@ const Layer kSteering = {
     {"mave", {1}}, {"mdee", {1}}, {"mdle", {1}}, {"miee", {1}}, {"msce", {1}},
 };
 
+// No profile upmixes or boosts the surrounds, since both lift the bed over the dialogue, which the
+// mix puts in the centre or the middle. Ahead of a virtualizer the surround decoder spreads the same
+// ambience over several speakers without decorrelating it, and the virtualizer adds those copies up
+// again in the two channels that come out: a bed of 5.1 noise rises 3.6 dB over the dialogue, one of
+// stereo noise 3.5 dB. The surround boost lifts a bed that lies behind by all its amount, and over
+// one that is all behind the virtualizer and the leveler already take up to 2 dB of the 3 that
+// dialogue may lose, so 1.5 dB of boost is too much.
 const Layer kProfiles[kProfileCount] = {
     // Dynamic
-    {{"ngon", {1}}, {"deon", {1}}, {"dea", {4}}, {"dsb", {48}}},
+    {{"deon", {1}}, {"dea", {4}}},
     // Movie
-    {{"ngon", {1}}, {"deon", {1}}, {"dea", {2}}, {"dsb", {96}}},
+    {{"deon", {1}}, {"dea", {2}}},
     // Music: a little warmth.
     {{"beon", {1}}, {"beb", {32}}, {"becf", {120}}, {"bew", {16}}},
     // Voice: clear, dry and without rumble.
