@@ -7,7 +7,6 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
-#include <filesystem>
 #include <mutex>
 #include <stdexcept>
 #include <system_error>
@@ -157,12 +156,14 @@ void decode(const Options& options)
                  wav.seconds() / elapsed.count());
 }
 
-// The usage and the settings as the component gives them.
+// The usage, and then the settings as the component gives them, which takes its library.
 void printHelp()
 {
+    std::fputs(kUsage, stdout);
+    std::fflush(stdout);
     const CodecLibrary library;
     const Codec codec(library);
-    std::printf("%s\n%s", kUsage, describeSettings(codec).c_str());
+    std::printf("\n%s", describeSettings(codec).c_str());
 }
 
 void printVersion()
