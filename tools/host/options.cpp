@@ -64,6 +64,14 @@ int64_t toHdmiChannels(const std::string& text)
     return channels;
 }
 
+// The option as it was given, for a message.
+std::string given(const std::string& option, const std::string& value)
+{
+    std::string text = option;
+    (text += ' ') += value;
+    return text;
+}
+
 // Options that would quietly undo one another are refused: the same key twice, by whichever
 // option, and the same option twice.
 class Repeats {
@@ -99,8 +107,8 @@ Options parseOptions(std::span<char* const> arguments)
             return arguments[i];
         };
         const auto setProperty = [&](const std::string& key, const std::string& text,
-                                     const std::string& given) {
-            repeats.add(key, given);
+                                     const std::string& option) {
+            repeats.add(key, option);
             options.properties.emplace_back(key, text);
         };
 
@@ -116,21 +124,21 @@ Options parseOptions(std::span<char* const> arguments)
             const std::string device = value();
             if (device != "speaker" && device != "headphone" && device != "hdmi")
                 throw std::invalid_argument("unknown device '" + device + "'");
-            setProperty(platform::kDeviceProperty, device, argument + " " + device);
+            setProperty(platform::kDeviceProperty, device, given(argument, device));
         } else if (argument == "--hdmi-channels") {
             const std::string channels = value();
             setProperty(platform::kHdmiChannelsProperty, std::to_string(toHdmiChannels(channels)),
-                        argument + " " + channels);
+                        given(argument, channels));
             hasHdmiChannels = true;
         } else if (argument == "--set") {
             const std::string text = value();
             const auto [key, number] = splitAssignment(text);
-            repeats.add("--set " + key, argument + " " + text);
+            repeats.add(given(argument, key), given(argument, text));
             options.parameters.emplace_back(key, toNumber(number));
         } else if (argument == "--property") {
             const std::string text = value();
             const auto [key, property] = splitAssignment(text);
-            setProperty(key, property, argument + " " + text);
+            setProperty(key, property, given(argument, text));
         } else if (argument.starts_with("-") && argument != "-") {
             throw std::invalid_argument("unknown option " + argument);
         } else {
