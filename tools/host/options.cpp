@@ -76,12 +76,12 @@ std::string given(const std::string& option, const std::string& value)
 // option, and the same option twice.
 class Repeats {
 public:
-    void add(const std::string& key, const std::string& given)
+    void add(const std::string& key, const std::string& option)
     {
         const auto earlier = std::ranges::find(mGiven, key, &Given::key);
         if (earlier != mGiven.end())
-            throw std::invalid_argument(given + " repeats " + earlier->text + "; give one");
-        mGiven.push_back({key, given});
+            throw std::invalid_argument(option + " repeats " + earlier->text + "; give one");
+        mGiven.push_back({key, option});
     }
 
 private:
