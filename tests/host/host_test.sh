@@ -91,9 +91,18 @@ with wave.open(sys.argv[1], "wb") as file:
     file.writeframes(b"".join(struct.pack("<hh", value, value) for value in range(-32768, 32768)))
 ' ramp.wav
 refused "no decodable audio" ramp.wav out.wav
-refused "refuses korva.output-level=-5" --set korva.output-level=-5 surround.eac3 out.wav
+refused "refuses korva.output-level=-5; it takes -23 to -11" --set korva.output-level=-5 surround.eac3 out.wav
 refused "volume is no setting" --set volume=11 surround.eac3 out.wav
+# By whatever name or descriptor the input is reached.
+ln -s surround.eac3 symbolic.eac3
+ln surround.eac3 hard.eac3
 refused "would replace the input" surround.eac3 ./surround.eac3
+refused "would replace the input" - surround.eac3 <surround.eac3
+refused "would replace the input" /dev/stdin surround.eac3 <surround.eac3
+refused "would replace the input" symbolic.eac3 surround.eac3
+refused "would replace the input" surround.eac3 hard.eac3
+refused "would replace the input" surround.eac3 - >>surround.eac3
+rm symbolic.eac3 hard.eac3
 refused "No space left" surround.eac3 /dev/full
 refused "unknown option" --loud surround.eac3 out.wav
 
@@ -141,7 +150,7 @@ fi
 # An HDMI sink plays the largest layout that fits both it and the stream, and the report names it.
 # A damaged stream plays too, without the decoder's complaints in the report.
 { head -c 100 surround.eac3 && cat surround.eac3; } >damaged.eac3
-for sink in 1:stereo 4:stereo 7:5.1 32:5.1; do
+for sink in 2:stereo 4:stereo 7:5.1 32:5.1; do
     for stream in surround.eac3 damaged.eac3; do
         host --device hdmi --hdmi-channels "${sink%:*}" $stream out.wav 2>report
         [[ $(<report) =~ ^48000\ Hz,\ [0-9]\ channels\ \(${sink#*:}\),[^$'\n']*$ ]] ||
@@ -151,11 +160,15 @@ done
 rm out.wav
 
 # What cannot work, or would change nothing, is refused before anything is decoded.
-refused "--hdmi-channels takes 1 to 32, not 0" --device hdmi --hdmi-channels 0 surround.eac3 out.wav
+refused "--hdmi-channels takes 2 to 32, not 1" --device hdmi --hdmi-channels 1 surround.eac3 out.wav
 refused "--hdmi-channels is for --device hdmi" --hdmi-channels 6 surround.eac3 out.wav
 refused "--hdmi-channels is for --device hdmi" --hdmi-channels 6 --device headphone surround.eac3 out.wav
-refused "raw.sample-rate is no setting of the component; --set takes korva.jov-state," \
+refused "raw.sample-rate is no setting of the component; --set takes korva.jov-state (0 or 1)," \
     --set raw.sample-rate=44100 surround.eac3 out.wav
+for number in " 5" "5 " +5 0x-5; do
+    refused "'$number' is not a number" --set "korva.dialog-enhancement-gain=$number" surround.eac3 out.wav
+done
+refused "--device headphone repeats --device speaker" --device speaker --device headphone surround.eac3 out.wav
 # The device mask has 32 bits.
 host --set korva.active-device=0xFFFFFFFF surround.eac3 out.wav 2>/dev/null
 rm out.wav
@@ -164,15 +177,16 @@ refused "refuses korva.active-device=4294967296" --set korva.active-device=42949
 
 # Neither a signal nor a failed write leaves a partial file behind, and a failed write says why.
 mkfifo input.fifo
-for signal in INT TERM; do
-    # A job in the background of a script would ignore SIGINT.
-    env --default-signal=INT "${emulator[@]}" "$bin/zepdec-host" input.fifo out.wav 2>report &
+ulimit -c 0
+for signal in INT TERM QUIT USR1; do
+    # A job in the background of a script would ignore SIGINT and SIGQUIT.
+    env --default-signal=INT,QUIT "${emulator[@]}" "$bin/zepdec-host" input.fifo out.wav 2>report &
     exec 3>input.fifo
     cat surround.eac3 >&3
     for _ in {1..100}; do compgen -G "out.wav.*.part" >/dev/null && break || sleep 0.1; done
     compgen -G "out.wav.*.part" >/dev/null || fail "no partial file while decoding"
     kill -$signal $!
-    status=0 && wait $! || status=$?
+    status=0 && { wait $! 2>/dev/null; } || status=$?
     exec 3>&-
     ((status == 128 + $(kill -l $signal))) || fail "SIG$signal ended the host with $status"
     ! compgen -G "out.wav*" >/dev/null || fail "SIG$signal left $(echo out.wav*)"
@@ -187,3 +201,14 @@ too_large "$bin/zepdec-mkstream" eac3-5.1 2 big.eac3 2>report && fail "a stream 
 [[ $(<report) == "zepdec-mkstream: cannot write /dev/full: No space left on device" ]] ||
     fail "mkstream: $(<report)"
 ! compgen -G "out.wav*" >/dev/null && ! compgen -G "big.eac3*" >/dev/null || fail "partial files: $(ls)"
+
+# Every legal name can be written, though the temporary name beside it is longer.
+longest=$(printf 'n%.0s' {1..251}).wav
+host surround.eac3 "$longest" 2>report || fail "a name of 255 bytes: $(<report)"
+cmp -s "$longest" stereo.wav || fail "a name of 255 bytes changed the output"
+rm "$longest"
+# A file written over keeps its permissions.
+cp stereo.wav private.wav
+chmod 640 private.wav
+host surround.eac3 private.wav 2>/dev/null
+[[ $(stat -c %a private.wav) == 640 ]] || fail "private.wav became $(stat -c %a private.wav)"

@@ -1,4 +1,5 @@
 // zepdec-host: plays the media codec service, with a file for a source and a WAV file for a sink.
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -6,7 +7,6 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
-#include <filesystem>
 #include <mutex>
 #include <stdexcept>
 #include <system_error>
@@ -17,7 +17,10 @@
 #include "tools/host/client/stream_span.h"
 #include "tools/host/client/time_slice_reader.h"
 #include "tools/host/options.h"
+#include "tools/host/settings.h"
 #include "tools/host/wav_writer.h"
+#include "tools/support/progress.h"
+#include "zepdec/version.h"
 
 namespace host {
 namespace {
@@ -62,26 +65,6 @@ private:
     std::string mCause;
 };
 
-// Shown only on a terminal, and wiped when done.
-class Progress {
-public:
-    ~Progress()
-    {
-        if (mIsTerminal) std::fputs("\r\033[K", stderr);
-    }
-
-    void show(double seconds)
-    {
-        if (!mIsTerminal || Clock::now() < mNext) return;
-        mNext = Clock::now() + std::chrono::milliseconds(100);
-        std::fprintf(stderr, "\r%.0f s decoded", seconds);
-    }
-
-private:
-    bool mIsTerminal = isatty(STDERR_FILENO) != 0;
-    Clock::time_point mNext;
-};
-
 auto openInput(const std::string& name)
 {
     std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(
@@ -90,11 +73,18 @@ auto openInput(const std::string& name)
     return file;
 }
 
-void protectInput(const Options& options)
+// By whatever name, link or descriptor the input is reached: "-", /dev/stdin, a symbolic or a
+// hard link, or standard output redirected onto it.
+void protectInput(std::FILE* input, const Options& options)
 {
-    std::error_code noSuchFile;
-    if (std::filesystem::equivalent(options.input, options.output, noSuchFile)) {
-        throw std::runtime_error("the output would replace the input " + options.input);
+    struct stat in {};
+    struct stat out {};
+    if (fstat(fileno(input), &in) != 0 || !S_ISREG(in.st_mode)) return;
+    const int found =
+        options.output == "-" ? fstat(STDOUT_FILENO, &out) : stat(options.output.c_str(), &out);
+    if (found == 0 && out.st_dev == in.st_dev && out.st_ino == in.st_ino) {
+        throw std::runtime_error("the output would replace the input" +
+                                 (options.input == "-" ? "" : " " + options.input));
     }
 }
 
@@ -107,35 +97,15 @@ void setProperties(const Options& options)
     }
 }
 
-// The component reads only its own parameters. It declares the Codec2 ones beside them or
-// publishes them, and setting those would change nothing.
-constexpr std::string_view kSettingPrefix = "korva.";
-
-std::string settingNames(const Codec& codec)
+void printNotes(const Options& options)
 {
-    std::string names;
-    for (const C2ParamDescriptor& parameter : codec.component().intf()->querySupportedParams_nb()) {
-        if (!parameter.name.starts_with(kSettingPrefix)) continue;
-        names += (names.empty() ? "" : ", ") + parameter.name;
-    }
-    return names;
-}
-
-void setParameters(Codec& codec, const Options& options)
-{
-    for (const auto& [key, value] : options.parameters) {
-        if (!key.starts_with(kSettingPrefix)) {
-            throw std::invalid_argument(key + " is no setting of the component; --set takes " +
-                                        settingNames(codec));
-        }
-        if (!codec.set(key, value))
-            throw std::runtime_error("the component refuses " + key + "=" + std::to_string(value));
-    }
+    for (const std::string& note : settingNotes(options))
+        std::fprintf(stderr, "zepdec-host: note: %s\n", note.c_str());
 }
 
 void pump(TimeSliceReader& reader, Codec& codec, WavWriter& wav, QuietLog& log)
 {
-    Progress progress;
+    tools::Progress progress("decoded");
     StreamSpan span;
     bool inputEnded = false;
     int64_t timestampUs = StreamSpan::kFirstInputUs;
@@ -169,11 +139,12 @@ void decode(const Options& options)
     setProperties(options);
     QuietLog log;
     const auto input = openInput(options.input);
-    protectInput(options);
+    protectInput(input.get(), options);
 
     const CodecLibrary library;
     Codec codec(library);
-    setParameters(codec, options);
+    applySettings(codec, options);
+    printNotes(options);
     if (const c2_status_t status = codec.component().start(); status != C2_OK)
         throw log.failure("the component does not start", status);
 
@@ -190,6 +161,22 @@ void decode(const Options& options)
                  wav.seconds() / elapsed.count());
 }
 
+// The usage, and then the settings as the component gives them, which takes its library.
+void printHelp()
+{
+    std::fputs(kUsage, stdout);
+    std::fflush(stdout);
+    const CodecLibrary library;
+    const Codec codec(library);
+    std::printf("\n%s", describeSettings(codec).c_str());
+}
+
+void printVersion()
+{
+    std::printf("zepdec-host %s\ncomponent library %s\n", ZEPDEC_VERSION,
+                CodecLibrary().version().c_str());
+}
+
 }  // namespace
 }  // namespace host
 
@@ -199,7 +186,9 @@ int main(int argc, char** argv)
     try {
         const host::Options options = host::parseOptions({argv + 1, argv + argc});
         if (options.help) {
-            std::fputs(host::kUsage, stdout);
+            host::printHelp();
+        } else if (options.version) {
+            host::printVersion();
         } else {
             host::decode(options);
         }

@@ -11,8 +11,11 @@ namespace host {
 
 struct Options {
     bool help = false;
+    bool version = false;
     std::string input;
     std::string output;
+    // "speaker", "headphone" or "hdmi", by --device or its property; anything else is no endpoint.
+    std::string device = "speaker";
     std::vector<std::pair<std::string, std::string>> properties;
     std::vector<std::pair<std::string, int64_t>> parameters;
 };

@@ -8,11 +8,12 @@
 namespace tools {
 
 // A regular file, or one that does not exist yet, is written under a temporary name beside it and
-// takes its own name only in `commit`. Until then a failure removes it, and so does SIGINT,
-// SIGTERM or SIGHUP before it ends the program, so that no partial file is left and an existing
-// one stays as it was. "-" is standard output; other files, such as devices and pipes, are written
-// in place. One such file at a time. Failures are thrown as std::system_error that name the file
-// and give the system's reason.
+// takes its own name only in `commit`. Until then a failure removes it, and so does any signal
+// from outside that ends the program (SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGUSR1 and the like), so
+// that no partial file is left and an existing one stays as it was. A file written over keeps its
+// permissions. "-" is standard output; other files, such as devices and pipes, are written in
+// place. One such file at a time. Failures are thrown as std::system_error that name the file and
+// give the system's reason.
 class OutputFile {
 public:
     explicit OutputFile(const std::string& name);

@@ -1,11 +1,11 @@
 // Framing, time slices, and recovery from damage.
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
 #include "decoder/api/input/history.h"
 #include "decoder/api/input/mem_pool.h"
 #include "tests/decoder/api/decoder_rig.h"
+#include "tests/support/outside_streams.h"
 #include "tests/support/stream/core_decoder.h"
 #include "tests/support/stream/stock_streams.h"
 
@@ -46,14 +46,12 @@ TEST(Framing, NeitherChunksNorByteOrderNorGarbageChangeTheAudio)
 // easy to cut: every frame is found, whole and sound.
 TEST(Framing, FindsEveryFrameOfStreamsFromOtherEncoders)
 {
-    const char* folder = std::getenv("ZEPDEC_STREAMS");
-    if (folder == nullptr) GTEST_SKIP() << "ZEPDEC_STREAMS is not set";
-    int checked = 0;
-    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-        const std::string extension = entry.path().extension().string();
-        if (extension != ".ac3" && extension != ".ec3" && extension != ".eac3") continue;
-        SCOPED_TRACE(entry.path().string());
-        std::ifstream file(entry.path(), std::ios::binary);
+    const OutsideStreams outside = outside_streams();
+    if (!outside.skip.empty()) GTEST_SKIP() << outside.skip;
+    ASSERT_TRUE(outside.problem.empty()) << outside.problem;
+    for (const std::filesystem::path& path : outside.streams) {
+        SCOPED_TRACE(path.string());
+        std::ifstream file(path, std::ios::binary);
         const Bytes stream{std::istreambuf_iterator<char>(file), {}};
         Decoder decoder(with_outputs({6}));
         decoder.play_to_end(stream);
@@ -63,9 +61,7 @@ TEST(Framing, FindsEveryFrameOfStreamsFromOtherEncoders)
             ASSERT_EQ(slice.frame_status[0], ZEPI_OMC_FRAME_GOOD);
             ASSERT_EQ(slice.status[0], ZEPI_OMC_OK);
         }
-        ++checked;
     }
-    EXPECT_GT(checked, 0);
 }
 
 TEST(Framing, EndingTheStreamPlaysTheLastSliceExactlyOnce)

@@ -1,10 +1,7 @@
-// Streams from other encoders, which cannot share a mistake with our own writer. The folder that
-// ZEPDEC_STREAMS names holds each as NAME.ac3, NAME.ec3 or NAME.eac3 beside its source NAME.wav, or
-// beside NAME.reference.wav, what an independent decoder made of it.
+// Streams from other encoders (see outside_streams.h), decoded by the core alone.
 #include <gtest/gtest.h>
 
 #include <bit>
-#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -12,6 +9,7 @@
 
 #include "decoder/core/frame/result_codes.h"
 #include "tests/support/measure.h"
+#include "tests/support/outside_streams.h"
 #include "tests/support/stream/core_decoder.h"
 
 namespace test {
@@ -126,43 +124,38 @@ void check_against_reference(const fs::path& path, const Channels& reference)
     }
 }
 
+// Each test checks the streams that have its kind of file beside them, and is skipped where none
+// has: a folder may hold streams of either kind only.
 TEST(IndependentStreams, MatchTheDecodeOfAnIndependentDecoder)
 {
-    const char* folder = std::getenv("ZEPDEC_STREAMS");
-    if (folder == nullptr) GTEST_SKIP() << "ZEPDEC_STREAMS is not set";
+    const OutsideStreams outside = outside_streams();
+    if (!outside.skip.empty()) GTEST_SKIP() << outside.skip;
+    ASSERT_TRUE(outside.problem.empty()) << outside.problem;
     int checked = 0;
-    for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
-        const std::string name = entry.path().filename().string();
-        const std::string suffix = ".reference.wav";
-        if (!name.ends_with(suffix)) continue;
-        const fs::path stem =
-            entry.path().parent_path() / name.substr(0, name.size() - suffix.size());
-        for (const char* extension : {".ac3", ".ec3", ".eac3"}) {
-            const fs::path stream = fs::path(stem) += extension;
-            if (!exists(stream)) continue;
-            SCOPED_TRACE(stream.string());
-            check_against_reference(stream, read_wave(entry.path()));
-            ++checked;
-        }
+    for (const fs::path& stream : outside.streams) {
+        const fs::path reference = with_suffix(stream, ".reference.wav");
+        if (!exists(reference)) continue;
+        SCOPED_TRACE(stream.string());
+        check_against_reference(stream, read_wave(reference));
+        ++checked;
     }
-    EXPECT_GT(checked, 0);
+    if (checked == 0) GTEST_SKIP() << "no stream in ZEPDEC_STREAMS has a NAME.reference.wav";
 }
 
 TEST(IndependentStreams, DecodeToTheirSources)
 {
-    const char* folder = std::getenv("ZEPDEC_STREAMS");
-    if (folder == nullptr) GTEST_SKIP() << "ZEPDEC_STREAMS is not set";
+    const OutsideStreams outside = outside_streams();
+    if (!outside.skip.empty()) GTEST_SKIP() << outside.skip;
+    ASSERT_TRUE(outside.problem.empty()) << outside.problem;
     int checked = 0;
-    for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
-        const fs::path& path = entry.path();
-        const fs::path source = fs::path(path).replace_extension(".wav");
-        if ((path.extension() != ".ac3" && path.extension() != ".eac3") || !exists(source))
-            continue;
-        SCOPED_TRACE(path.string());
-        check_stream(path, read_wave(source));
+    for (const fs::path& stream : outside.streams) {
+        const fs::path source = with_suffix(stream, ".wav");
+        if (!exists(source)) continue;
+        SCOPED_TRACE(stream.string());
+        check_stream(stream, read_wave(source));
         ++checked;
     }
-    EXPECT_GT(checked, 0);
+    if (checked == 0) GTEST_SKIP() << "no stream in ZEPDEC_STREAMS has its NAME.wav";
 }
 
 }  // namespace

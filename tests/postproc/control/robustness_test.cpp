@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 
 #include "tests/postproc/control/all_features.h"
 #include "tests/support/postproc_rig.h"
@@ -91,9 +92,14 @@ TEST(Combinations, KeepSilenceSilentAndNoiseFinite)
     sweep(67);
 }
 
-// Takes minutes: --gtest_also_run_disabled_tests.
-TEST(Combinations, DISABLED_AllOfThem)
+// The sweep above, through every combination instead of one in 67. It takes about 35 s in a
+// release build and many times that under the sanitizers and the emulator, for faults that the
+// sweep above finds too unless they lie in a single combination; so it runs only when asked for.
+TEST(Combinations, AllOfThem)
 {
+    if (std::getenv("ZEPDEC_LONG_TESTS") == nullptr)
+        GTEST_SKIP() << "all 18,432 combinations take 35 s in a release build and minutes under "
+                        "the sanitizers; ZEPDEC_LONG_TESTS=1 runs them";
     sweep(1);
 }
 

@@ -9,6 +9,7 @@
 #include <stdexcept>
 
 #include "zepdec/component.h"
+#include "zepdec/version.h"
 
 namespace host {
 namespace {
@@ -48,6 +49,14 @@ CodecLibrary::CodecLibrary()
       mFactory(lookUp<decltype(CreateCodec2Factory)>(mHandle.get(), "CreateCodec2Factory")(),
                lookUp<decltype(DestroyCodec2Factory)>(mHandle.get(), "DestroyCodec2Factory"))
 {
+}
+
+std::string CodecLibrary::version() const
+{
+    auto* const libraryVersion = lookUp<decltype(zepdec_version)>(mHandle.get(), "zepdec_version");
+    Dl_info where{};
+    const bool found = dladdr(reinterpret_cast<void*>(libraryVersion), &where) != 0;
+    return std::string(libraryVersion()) + (found ? std::string(" in ") + where.dli_fname : "");
 }
 
 // Carries finished works from the component's thread to ours. Ours sleeps until a batch of them

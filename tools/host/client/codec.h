@@ -17,6 +17,8 @@ public:
     CodecLibrary();
 
     C2ComponentFactory& factory() const { return *mFactory; }
+    // The version that the library gives, and the file that it was loaded from.
+    std::string version() const;
 
 private:
     std::unique_ptr<void, int (*)(void*)> mHandle;
