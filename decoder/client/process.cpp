@@ -2,6 +2,7 @@
 #define ZEP_LOG_TAG omc::kClientLogTag
 #include <algorithm>
 #include <bit>
+#include <cstdint>
 #include <cstring>
 
 #include "common/carver.h"
@@ -25,9 +26,14 @@ constexpr int kLastProfile = 5;
 // input that it could not take would be offered again for ever.
 const char* find_unusable_argument(const ZepdecConfig* config, const ZepdecContext* context)
 {
-    if (config == nullptr) return "pExt == NULL";
-    if (context == nullptr) return "p_omcexec == NULL";
+    if (config == nullptr) return "config == NULL";
+    if (context == nullptr) return "context == NULL";
     if (config->inputBufferLength < 0) return "inputBufferLength < 0";
+    // A caller may add up what several calls consumed, but the sum must stay an int32_t.
+    if (config->inputBufferUsedLength < 0) return "inputBufferUsedLength < 0";
+    if (config->inputBufferUsedLength > INT32_MAX - config->inputBufferLength) {
+        return "inputBufferUsedLength + inputBufferLength > INT32_MAX";
+    }
     if (config->inputBuffer == nullptr && config->inputBufferLength > 0) {
         return "inputBuffer == NULL";
     }

@@ -51,7 +51,8 @@ struct ZepdecConfig {
 
     // In: the bytes at inputBuffer.
     int32_t inputBufferLength;
-    // In and out: each call adds the bytes that it consumed.
+    // In and out: each call adds the bytes that it consumed. A caller may set it to 0 before each
+    // call, or let it count across calls up to INT32_MAX.
     int32_t inputBufferUsedLength;
 
     // Out, with ZEPDEC_OK: the sample rate in Hz and the length of the time slice, both of this
@@ -84,8 +85,9 @@ typedef struct ZepdecContext ZepdecContext;
 enum zepdec_status ZEP_BASE_INT32 {
     ZEPDEC_OK = 0,  // a time slice was decoded
     // Refused, with nothing consumed or changed: `config` or `context` is null, inputBufferLength
-    // is negative, inputBuffer is null with a length above 0, or outputBuffer is null in channel
-    // mode.
+    // is negative, inputBufferUsedLength is negative or could exceed INT32_MAX by adding
+    // inputBufferLength, inputBuffer is null with a length above 0, or outputBuffer is null in
+    // channel mode. The log names the argument as this header does.
     ZEPDEC_MISSING_ARGUMENT = 20,
     ZEPDEC_INVALID_BLOCK_COUNT = 50,  // a time slice ended, but gave no audio
     ZEPDEC_INCOMPLETE_FRAME = 60,     // more input is needed

@@ -28,6 +28,8 @@ TEST(Client, OpensQuietlyAndClosesWithoutATrace)
     Client client(kObjectMode);
     EXPECT_EQ(zepdec_process(nullptr, client.context), ZEPDEC_MISSING_ARGUMENT);
     EXPECT_EQ(zepdec_process(&client.config, nullptr), ZEPDEC_MISSING_ARGUMENT);
+    EXPECT_TRUE(client.log.contains("zepdec_process FAILED! config == NULL"));
+    EXPECT_TRUE(client.log.contains("zepdec_process FAILED! context == NULL"));
     zepdec_close(&client.config, nullptr);
     EXPECT_NE(client.config.staticMem, nullptr);
 
@@ -43,32 +45,39 @@ TEST(Client, OpensQuietlyAndClosesWithoutATrace)
     EXPECT_TRUE(client.log.contains("zepdec_open FAILED! jocMode 7 is neither 0 nor 1"));
 }
 
-// A caller that offers the bytes not taken again must not spin, and one without room for PCM must
-// not be written through.
+// A caller that offers the bytes not taken again must not spin, one without room for PCM must
+// not be written through, and one that counts the bytes used across calls must not see the count
+// wrap.
 TEST(Client, RefusesArgumentsThatItCannotUseAndTakesNothing)
 {
-    const Bytes stream = joined(tone_frames({}, 3));
+    const Frames frames = tone_frames({}, 3);
+    const Bytes stream = joined(frames);
+    const auto size = static_cast<int32_t>(stream.size());
     struct Case {
         const uint8_t* input;
         int32_t length;
         bool has_output;
         int32_t status;
+        int32_t used = 0;
     };
     const Case cases[]{
-        {stream.data(), static_cast<int32_t>(stream.size()), false, ZEPDEC_MISSING_ARGUMENT},
+        {stream.data(), size, false, ZEPDEC_MISSING_ARGUMENT},
         {nullptr, 100, true, ZEPDEC_MISSING_ARGUMENT},
         {stream.data(), -1, true, ZEPDEC_MISSING_ARGUMENT},
+        {stream.data(), size, true, ZEPDEC_MISSING_ARGUMENT, -1},
+        {stream.data(), size, true, ZEPDEC_MISSING_ARGUMENT, INT32_MAX - size + 1},
         {nullptr, 0, true, ZEPDEC_INCOMPLETE_FRAME},
+        {nullptr, 0, true, ZEPDEC_INCOMPLETE_FRAME, INT32_MAX},
     };
     for (const Case& it : cases) {
         Client client(2);
         int16_t* output = client.config.outputBuffer;
         client.config.inputBuffer = it.input;
         client.config.inputBufferLength = it.length;
-        client.config.inputBufferUsedLength = 0;
+        client.config.inputBufferUsedLength = it.used;
         if (!it.has_output) client.config.outputBuffer = nullptr;
         EXPECT_EQ(zepdec_process(&client.config, client.context), it.status) << &it - cases;
-        EXPECT_EQ(client.config.inputBufferUsedLength, 0);
+        EXPECT_EQ(client.config.inputBufferUsedLength, it.used) << &it - cases;
         EXPECT_EQ(client.config.reconfigure, 1);
 
         client.config.outputBuffer = output;
@@ -79,6 +88,14 @@ TEST(Client, RefusesArgumentsThatItCannotUseAndTakesNothing)
     objects.config.outputBuffer = nullptr;
     objects.play(stream);
     EXPECT_EQ(objects.slices.size(), 2u);
+
+    Client counting(2);
+    counting.config.inputBuffer = stream.data();
+    counting.config.inputBufferLength = size;
+    counting.config.inputBufferUsedLength = INT32_MAX - size;
+    EXPECT_EQ(zepdec_process(&counting.config, counting.context), ZEPDEC_OK);
+    const auto slice_bytes = static_cast<int32_t>(2 * frames[0].bytes.size());
+    EXPECT_EQ(counting.config.inputBufferUsedLength, INT32_MAX - size + slice_bytes);
 }
 
 TEST(Client, TellsWhatEachStepCameTo)
