@@ -22,8 +22,12 @@
 //     pointers (a tqs_cplx** each); a channel has four slots of 64 bands per 256 samples.
 // Channel mode (jocMode 0)
 //     Interleaved 16-bit PCM in the order L R C LFE Ls Rs Lb Rb, with 2, 6 or 8 channels by
-//     maxOutputChans and the stream. Set `reconfigure` for the layout to be chosen; until then the
-//     output has eight channels, of which L and R carry a stereo downmix.
+//     maxOutputChans and the stream. Set `reconfigure` for the layout, stereoMode and drcMode to
+//     be applied; until then the decoder runs on its defaults: eight channels, of which L and R
+//     carry a stereo downmix and LFE the stream's LFE, the rest silence, all in the heavy
+//     compression of drcMode 6, which lifts the programme by 6 dB (a peak limiter keeps it within
+//     full scale). A reconfiguration with drcMode 0 and maxOutputChans 2 plays the same downmix
+//     6 dB lower, in two channels.
 #pragma once
 
 #include <stdint.h>

@@ -187,6 +187,35 @@ TEST(ChannelMode, ChoosesItsLayoutByTheStreamAndTheLimit)
     }
 }
 
+// Until a reconfiguration the decoder runs on the client's defaults: eight channels, of which L and
+// R carry a stereo downmix and the LFE slot the LFE, in the heavy compression that lifts a
+// programme by 6 dB.
+TEST(ChannelMode, PlaysTheDefaultLayoutUntilAskedToReconfigure)
+{
+    const double lift = std::pow(10.0, 6.0 / 20);
+    for (const StreamConfig& stream : {StreamConfig{}, kStream5_1}) {
+        SCOPED_TRACE(stream.acmod);
+        const Bytes bytes = joined(tone_frames(stream, 4));
+        Client fresh(2);
+        fresh.config.reconfigure = 0;
+        fresh.play(bytes);
+        Client stereo(2);
+        stereo.play(bytes);
+        ASSERT_EQ(fresh.config.nrChans, 8);
+        ASSERT_EQ(stereo.config.nrChans, 2);
+        for (int ch = 0; ch < 2; ++ch) {
+            const std::vector<double> lifted = tone_gains(fresh.channels[ch]);
+            const std::vector<double> plain = tone_gains(stereo.channels[ch]);
+            for (size_t tone = 0; tone < plain.size(); ++tone) {
+                EXPECT_NEAR(lifted[tone], lift * plain[tone], 0.01) << ch << " " << tone;
+            }
+        }
+        const double lfe = tone_gains(fresh.channels[3])[5];
+        EXPECT_EQ(tones_of({fresh.channels[3]}, lfe)[0], stream.lfe ? 5 : kSilent);
+        for (const int ch : {2, 4, 5, 6, 7}) EXPECT_EQ(tones_of({fresh.channels[ch]})[0], kSilent);
+    }
+}
+
 TEST(ChannelMode, AppliesTheDrcModeWhenAskedToReconfigure)
 {
     const Bytes stream = joined(tone_frames({.metadata = {.dialnorm = {25}}}, 4));
