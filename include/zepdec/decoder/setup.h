@@ -30,6 +30,9 @@ enum zepi_omc_object_mode ZEP_BASE_INT32 {
 };
 ZEP_ENUM_SIZE(zepi_omc_object_mode, int32_t);
 
+// The decoder-converter's own version: 1.11.4 in the numbers, which the client's banner shows, and
+// "1.16.1" in version_text. Neither is the package's version, which zepdec_version() gives
+// (zepdec/version.h).
 typedef struct omc_version omc_version;
 struct omc_version {
     uint32_t major;
