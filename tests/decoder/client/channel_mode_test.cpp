@@ -66,6 +66,7 @@ TEST(Client, RefusesArgumentsThatItCannotUseAndTakesNothing)
         {stream.data(), -1, true, ZEPDEC_MISSING_ARGUMENT},
         {stream.data(), size, true, ZEPDEC_MISSING_ARGUMENT, -1},
         {stream.data(), size, true, ZEPDEC_MISSING_ARGUMENT, INT32_MAX - size + 1},
+        {stream.data(), size, true, ZEPDEC_MISSING_ARGUMENT, INT32_MAX},
         {nullptr, 0, true, ZEPDEC_INCOMPLETE_FRAME},
         {nullptr, 0, true, ZEPDEC_INCOMPLETE_FRAME, INT32_MAX},
     };
