@@ -21,9 +21,10 @@ version=$(sed -n 's/^#define ZEPDEC_VERSION "\(.*\)"$/\1/p' "$prefix/include/zep
 major=${version%%.*}
 [[ $(pkg-config --modversion zepdec) == "$version" ]] || fail "pkg-config version"
 dynamic_entries() { readelf -d "$1" | sed -n "s/.*($2).*\[\(.*\)\]$/\1/p"; }
+link_of() { readlink "$1" || echo "(no link)"; }
 for library in zepdec deccfg zepplatform; do
     soname=$(dynamic_entries "$libdir/lib$library.so" SONAME)
-    links="$soname $(readlink "$libdir/lib$library.so") $(readlink "$libdir/lib$library.so.$major")"
+    links="$soname $(link_of "$libdir/lib$library.so") $(link_of "$libdir/lib$library.so.$major")"
     expected="lib$library.so.$major lib$library.so.$major lib$library.so.$version"
     [[ $links == "$expected" ]] || fail "links of lib$library: $links"
 done
