@@ -2,6 +2,7 @@
 #define ZEP_LOG_TAG omc::kClientLogTag
 #include <algorithm>
 #include <bit>
+#include <cstdint>
 #include <cstring>
 
 #include "common/carver.h"
@@ -24,8 +25,8 @@ constexpr int kLastProfile = 5;
 // Names the argument that a call without input cannot use, or returns null.
 const char* find_unusable_output(const ZepdecConfig* config, const ZepdecContext* context)
 {
-    if (config == nullptr) return "pExt == NULL";
-    if (context == nullptr) return "p_omcexec == NULL";
+    if (config == nullptr) return "config == NULL";
+    if (context == nullptr) return "context == NULL";
     const bool writes_pcm = !context->sub_params[0].has_object_buffers;
     if (writes_pcm && config->outputBuffer == nullptr) return "outputBuffer == NULL";
     return nullptr;
@@ -37,6 +38,11 @@ const char* find_unusable_argument(const ZepdecConfig* config, const ZepdecConte
 {
     if (const char* missing = find_unusable_output(config, context)) return missing;
     if (config->inputBufferLength < 0) return "inputBufferLength < 0";
+    // A caller may add up what several calls consumed, but the sum must stay an int32_t.
+    if (config->inputBufferUsedLength < 0) return "inputBufferUsedLength < 0";
+    if (config->inputBufferUsedLength > INT32_MAX - config->inputBufferLength) {
+        return "inputBufferUsedLength + inputBufferLength > INT32_MAX";
+    }
     if (config->inputBuffer == nullptr && config->inputBufferLength > 0) {
         return "inputBuffer == NULL";
     }

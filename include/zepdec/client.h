@@ -22,8 +22,12 @@
 //     pointers (a tqs_cplx** each); a channel has four slots of 64 bands per 256 samples.
 // Channel mode (jocMode 0)
 //     Interleaved 16-bit PCM in the order L R C LFE Ls Rs Lb Rb, with 2, 6 or 8 channels by
-//     maxOutputChans and the stream. Set `reconfigure` for the layout to be chosen; until then the
-//     output has eight channels, of which L and R carry a stereo downmix.
+//     maxOutputChans and the stream. Set `reconfigure` for the layout, stereoMode and drcMode to
+//     be applied; until then the decoder runs on its defaults: eight channels, of which L and R
+//     carry a stereo downmix and LFE the stream's LFE, the rest silence, all in the heavy
+//     compression of drcMode 6, which lifts the programme by 6 dB (a peak limiter keeps it within
+//     full scale). A reconfiguration with drcMode 0 and maxOutputChans 2 plays the same downmix
+//     6 dB lower, in two channels.
 #pragma once
 
 #include <stdint.h>
@@ -51,7 +55,8 @@ struct ZepdecConfig {
 
     // In: the bytes at inputBuffer.
     int32_t inputBufferLength;
-    // In and out: each call adds the bytes that it consumed.
+    // In and out: each call adds the bytes that it consumed. A caller may set it to 0 before each
+    // call, or let it count across calls up to INT32_MAX.
     int32_t inputBufferUsedLength;
 
     // Out, with ZEPDEC_OK: the sample rate in Hz and the length of the time slice, both of this
@@ -84,8 +89,9 @@ typedef struct ZepdecContext ZepdecContext;
 enum zepdec_status ZEP_BASE_INT32 {
     ZEPDEC_OK = 0,  // a time slice was decoded
     // Refused, with nothing consumed or changed: `config` or `context` is null, inputBufferLength
-    // is negative, inputBuffer is null with a length above 0, or outputBuffer is null in channel
-    // mode.
+    // is negative, inputBufferUsedLength is negative or could exceed INT32_MAX by adding
+    // inputBufferLength, inputBuffer is null with a length above 0, or outputBuffer is null in
+    // channel mode. The log names the argument as this header does.
     ZEPDEC_MISSING_ARGUMENT = 20,
     ZEPDEC_INVALID_BLOCK_COUNT = 50,  // a time slice ended, but gave no audio
     ZEPDEC_INCOMPLETE_FRAME = 60,     // more input is needed

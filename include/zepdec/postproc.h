@@ -34,7 +34,9 @@
 #include "zepdec/postproc/parameters.h"
 #include "zepdec/postproc/types.h"
 
-// A constant text.
+// A constant text, "VANTRO v1.6.1": the version of the post-processor's code, which the wrapper
+// reports after "NUV2v" as its parameter "ver". It is not the package's version, which
+// zepdec_version() gives (zepdec/version.h).
 ZEP_API const char* nuv_tvox_get_version(void);
 
 // Bytes of persistent memory for nuv_tvox_init, or 0 for an unsupported sample rate.

@@ -1,5 +1,9 @@
+#include <string>
+
 #include "component/dynamic_config.h"
+#include "component/tuning_values.h"
 #include "component/vendor_settings.h"
+#include "deccfg/library/tunings.h"
 #include "tests/component/component_rig.h"
 #include "tests/support/measure.h"
 
@@ -53,15 +57,20 @@ TEST_F(ComponentParameters, VendorParametersReachThePostProcessorAtStartAndWhile
     struct Case {
         const char* key;
         int value;
-        const char* trace;
+        std::string trace;
     };
+    // The leveler's target is the level, moved by the offset that the default profile's levelling
+    // tuning gives for the default endpoint.
+    constexpr int kLevel = -23;
+    const int offset = korva::firstValue(
+        korva::device_tuning(korva::Endpoint::speaker, korva::kProfileDynamic, true), "qvlo");
+    const std::string target = std::to_string(kLevel * korva::kStepsPerDecibel + offset);
     const Frames frames = programme_frames({}, 3);
     for (const Case& c : {Case{kJovState, 0, "Get NUV off parameters"},
                           {kProfileIndex, 2, "setParam(dom = #35[0,"},
                           {kProfileIndex, 4, "doesn't support"},
                           {kActiveDevice, 8, "0x8"},
-                          // The default profile's leveler aims 58/16 dB low.
-                          {kOutputLevel, -23, "setParam(qvlo = #1[-397])"},
+                          {kOutputLevel, kLevel, "setParam(qvlo = #1[" + target + "])"},
                           {kDialogueGain, 7, "setParam(dea = #1[12])"}}) {
         SCOPED_TRACE(c.key);
         {

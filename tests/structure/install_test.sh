@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # usage: install_test.sh SOURCE_FOLDER BUILD_FOLDER C_COMPILER CXX_COMPILER
-# An installed copy is all that a user needs: the shared object has a versioned name, each header
+# An installed copy is all that a user needs: the shared objects have versioned names, each header
 # compiles alone as C11, C++17 and C++20 with the same record layouts in C as in C++, and the
 # README's examples build through pkg-config and through CMake, and run with a quiet log.
 set -euo pipefail
@@ -15,13 +15,23 @@ cd "$work"
 libdir=$(dirname "$(dirname "$(find "$prefix" -name zepdec.pc)")")
 export PKG_CONFIG_PATH=$libdir/pkgconfig
 
-# One version for the header, the pkg-config file, the package and the shared object's name.
+# One version for the header, the pkg-config file, the package and the shared objects' names; the
+# product names the two stand-ins beside it by their versioned names.
 version=$(sed -n 's/^#define ZEPDEC_VERSION "\(.*\)"$/\1/p' "$prefix/include/zepdec/version.h")
 major=${version%%.*}
 [[ $(pkg-config --modversion zepdec) == "$version" ]] || fail "pkg-config version"
-soname=$(readelf -d "$libdir/libzepdec.so" | sed -n 's/.*(SONAME).*\[\(.*\)\]$/\1/p')
-links="$soname $(readlink "$libdir/libzepdec.so") $(readlink "$libdir/libzepdec.so.$major")"
-[[ $links == "libzepdec.so.$major libzepdec.so.$major libzepdec.so.$version" ]] || fail "links: $links"
+dynamic_entries() { readelf -d "$1" | sed -n "s/.*($2).*\[\(.*\)\]$/\1/p"; }
+link_of() { readlink "$1" || echo "(no link)"; }
+for library in zepdec deccfg zepplatform; do
+    soname=$(dynamic_entries "$libdir/lib$library.so" SONAME)
+    links="$soname $(link_of "$libdir/lib$library.so") $(link_of "$libdir/lib$library.so.$major")"
+    expected="lib$library.so.$major lib$library.so.$major lib$library.so.$version"
+    [[ $links == "$expected" ]] || fail "links of lib$library: $links"
+done
+for needed in libdeccfg.so.$major libzepplatform.so.$major; do
+    dynamic_entries "$libdir/libzepdec.so" NEEDED | grep -x "$needed" >/dev/null ||
+        fail "libzepdec needs no $needed"
+done
 
 # A header that is C++ by nature refuses C at its top.
 headers=$(cd "$prefix/include" && find zepdec -name '*.h' | sort)
@@ -107,3 +117,15 @@ printf '#include <zepdec/version.h>\n#include <string.h>\n%s\n' \
 "$cc" -std=c11 "${strict[@]}" version.c $(pkg-config --cflags --libs zepdec) -Wl,-rpath,"$libdir" \
     -o version
 ./version || fail "zepdec_version() is not the headers' ZEPDEC_VERSION"
+
+# A moved copy still works: the host and the libraries find theirs by their own place, and a program
+# finds the libraries by the run path that the README gives.
+mv "$prefix" "$work/moved"
+libdir=${libdir/#$prefix/$work/moved}
+export PKG_CONFIG_PATH=$libdir/pkgconfig
+"$work/moved/bin/zepdec-host" stream.eac3 moved.wav
+cmp moved.wav stream.wav || fail "the moved host decodes otherwise"
+# shellcheck disable=SC2046 # the flags are words
+"$cc" -std=c11 version.c $(pkg-config --cflags --libs zepdec) \
+    -Wl,-rpath,"$(pkg-config --variable=libdir zepdec)" -o moved-version
+./moved-version || fail "a program built against the moved copy"

@@ -251,8 +251,9 @@ int32_t zepi_omc_open_core(const InstanceShape& shape, void* static_memory, void
     TQS_dsplib_init();
     ModuleSizes modules;
     if (const int32_t error = query_modules(shape, modules)) return error;
-    std::memset(static_memory, 0, static_size(shape, modules));
+    // A refused block is the caller's still, so it is cleared only once it is known to suit.
     if (!is_aligned(static_memory) || !is_aligned(dynamic_memory)) return ZEPI_OMC_ERR_ALIGNMENT;
+    std::memset(static_memory, 0, static_size(shape, modules));
 
     zep::Carver memory(static_memory);
     if (const int32_t error = Builder(memory, shape, modules, dynamic_memory).build()) return error;

@@ -30,6 +30,9 @@ enum zepi_omc_object_mode ZEP_BASE_INT32 {
 };
 ZEP_ENUM_SIZE(zepi_omc_object_mode, int32_t);
 
+// The decoder-converter's own version: 1.11.4 in the numbers, which the client's banner shows, and
+// "1.16.1" in version_text. Neither is the package's version, which zepdec_version() gives
+// (zepdec/version.h).
 typedef struct omc_version omc_version;
 struct omc_version {
     uint32_t major;
@@ -76,11 +79,13 @@ struct omc_init_params {
     int32_t object_config;     // ZEPI_OMC_OBJECT_CONFIG_5_1_2 for rendering, else 0
 };
 
-// In bytes. Every block must start on a 32-byte boundary.
+// In bytes. Every block must start on a 32-byte boundary, whatever its size: allocate each 31
+// bytes larger and pass its first 32-byte boundary, as the decoder client does.
 typedef struct omc_mem_sizes omc_mem_sizes;
 struct omc_mem_sizes {
     uint64_t omcStatic;
-    // Holds nothing between calls. It alone includes 31 bytes for finding that boundary.
+    // Holds nothing between calls. It is 31 bytes larger than the instance uses, and that slack
+    // does not let its start lie off a boundary.
     uint64_t omcDynamic;
     uint64_t outputBuffers;    // all PCM outputs, or the object output
     uint64_t zeOutputBuffers;  // the AC-3 frame
@@ -98,7 +103,9 @@ ZEP_API int32_t zepi_omc_query_init_mem(const omc_init_params* params, omc_mem_s
 
 // Builds an instance in blocks of the queried sizes, which may have any contents and must stay
 // where they are until close. It starts in ZEPI_OMC_MODE_DECODE_AND_CONVERT, or in the unrendered
-// mode of its object_mode. Results: those of the size query, and ERR_ALIGNMENT.
+// mode of its object_mode. Results: those of the size query, ERR_ARGUMENT for a null pointer, and
+// ERR_ALIGNMENT for a block off its boundary. Both blocks are left as they were unless every
+// argument passes these checks.
 ZEP_API int32_t zepi_omc_open(const omc_query_params* params, void* static_memory,
                               void* dynamic_memory);
 

@@ -1,4 +1,5 @@
 // Sizing, opening, parameters, and the buffers that processing asks for.
+#include <algorithm>
 #include <functional>
 #include <string_view>
 
@@ -74,10 +75,30 @@ TEST(Setup, RefusesConfigurationsThatCannotRun)
         EXPECT_EQ(zepi_omc_query_init_mem(&it.params, &sizes), it.query);
         EXPECT_EQ(zepi_omc_init(&it.params, block.data(), block.data()), it.init);
     }
-    EXPECT_EQ(zepi_omc_init(&rendered, block.data<char>() + 16, block.data()),
-              ZEPI_OMC_ERR_ALIGNMENT);
-    EXPECT_EQ(zepi_omc_init(&rendered, block.data(), block.data<char>() + 16),
-              ZEPI_OMC_ERR_ALIGNMENT);
+}
+
+// The slack in the dynamic size does not excuse a block off its boundary, and a refused block is
+// still the caller's: nothing in it may be cleared.
+TEST(Setup, RefusesABlockOffItsBoundaryAndLeavesItAsItWas)
+{
+    const omc_init_params rendered = with_outputs({8}, 0, ZEPI_OMC_MODE_RENDERED_QMF);
+    omc_mem_sizes sizes;
+    ASSERT_EQ(zepi_omc_query_init_mem(&rendered, &sizes), ZEPI_OMC_OK);
+    const auto untouched = [](const GuardedMemory& block) {
+        const auto* bytes = block.data<uint8_t>();
+        return std::all_of(bytes, bytes + block.size(), [](uint8_t byte) { return byte == 0xFF; });
+    };
+    for (const size_t offset : {1, 8, 16, 31}) {
+        for (const bool is_static_off : {true, false}) {
+            SCOPED_TRACE(testing::Message() << offset << (is_static_off ? " static" : " dynamic"));
+            const GuardedMemory memory(sizes.omcStatic, 0xFF, is_static_off ? offset : 0);
+            const GuardedMemory scratch(sizes.omcDynamic, 0xFF, is_static_off ? 0 : offset);
+            EXPECT_EQ(zepi_omc_init(&rendered, memory.data(), scratch.data()),
+                      ZEPI_OMC_ERR_ALIGNMENT);
+            EXPECT_TRUE(untouched(memory));
+            EXPECT_TRUE(untouched(scratch));
+        }
+    }
 }
 
 TEST(Setup, OpensByModulesInTheModeThatTheyMake)

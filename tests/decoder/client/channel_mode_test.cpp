@@ -29,6 +29,8 @@ TEST(Client, OpensQuietlyAndClosesWithoutATrace)
     Client client(kObjectMode);
     EXPECT_EQ(zepdec_process(nullptr, client.context), ZEPDEC_MISSING_ARGUMENT);
     EXPECT_EQ(zepdec_process(&client.config, nullptr), ZEPDEC_MISSING_ARGUMENT);
+    EXPECT_TRUE(client.log.contains("zepdec_process FAILED! config == NULL"));
+    EXPECT_TRUE(client.log.contains("zepdec_process FAILED! context == NULL"));
     zepdec_close(&client.config, nullptr);
     EXPECT_NE(client.config.staticMem, nullptr);
 
@@ -44,32 +46,40 @@ TEST(Client, OpensQuietlyAndClosesWithoutATrace)
     EXPECT_TRUE(client.log.contains("zepdec_open FAILED! jocMode 7 is neither 0 nor 1"));
 }
 
-// A caller that offers the bytes not taken again must not spin, and one without room for PCM must
-// not be written through.
+// A caller that offers the bytes not taken again must not spin, one without room for PCM must
+// not be written through, and one that counts the bytes used across calls must not see the count
+// wrap.
 TEST(Client, RefusesArgumentsThatItCannotUseAndTakesNothing)
 {
-    const Bytes stream = joined(tone_frames({}, 3));
+    const Frames frames = tone_frames({}, 3);
+    const Bytes stream = joined(frames);
+    const auto size = static_cast<int32_t>(stream.size());
     struct Case {
         const uint8_t* input;
         int32_t length;
         bool has_output;
         int32_t status;
+        int32_t used = 0;
     };
     const Case cases[]{
-        {stream.data(), static_cast<int32_t>(stream.size()), false, ZEPDEC_MISSING_ARGUMENT},
+        {stream.data(), size, false, ZEPDEC_MISSING_ARGUMENT},
         {nullptr, 100, true, ZEPDEC_MISSING_ARGUMENT},
         {stream.data(), -1, true, ZEPDEC_MISSING_ARGUMENT},
+        {stream.data(), size, true, ZEPDEC_MISSING_ARGUMENT, -1},
+        {stream.data(), size, true, ZEPDEC_MISSING_ARGUMENT, INT32_MAX - size + 1},
+        {stream.data(), size, true, ZEPDEC_MISSING_ARGUMENT, INT32_MAX},
         {nullptr, 0, true, ZEPDEC_INCOMPLETE_FRAME},
+        {nullptr, 0, true, ZEPDEC_INCOMPLETE_FRAME, INT32_MAX},
     };
     for (const Case& it : cases) {
         Client client(2);
         int16_t* output = client.config.outputBuffer;
         client.config.inputBuffer = it.input;
         client.config.inputBufferLength = it.length;
-        client.config.inputBufferUsedLength = 0;
+        client.config.inputBufferUsedLength = it.used;
         if (!it.has_output) client.config.outputBuffer = nullptr;
         EXPECT_EQ(zepdec_process(&client.config, client.context), it.status) << &it - cases;
-        EXPECT_EQ(client.config.inputBufferUsedLength, 0);
+        EXPECT_EQ(client.config.inputBufferUsedLength, it.used) << &it - cases;
         EXPECT_EQ(client.config.reconfigure, 1);
 
         client.config.outputBuffer = output;
@@ -80,6 +90,14 @@ TEST(Client, RefusesArgumentsThatItCannotUseAndTakesNothing)
     objects.config.outputBuffer = nullptr;
     objects.play(stream);
     EXPECT_EQ(objects.slices.size(), 2u);
+
+    Client counting(2);
+    counting.config.inputBuffer = stream.data();
+    counting.config.inputBufferLength = size;
+    counting.config.inputBufferUsedLength = INT32_MAX - size;
+    EXPECT_EQ(zepdec_process(&counting.config, counting.context), ZEPDEC_OK);
+    const auto slice_bytes = static_cast<int32_t>(2 * frames[0].bytes.size());
+    EXPECT_EQ(counting.config.inputBufferUsedLength, INT32_MAX - size + slice_bytes);
 }
 
 TEST(Client, TellsWhatEachStepCameTo)
@@ -225,6 +243,35 @@ TEST(ChannelMode, ChoosesItsLayoutByTheStreamAndTheLimit)
         EXPECT_GT(rms(Samples(client.channels.back()).first(kSliceLength)), 0.01);
         const auto* block = static_cast<const uint32_t*>(tqs_align32(client.config.outputMem));
         EXPECT_EQ(std::count(block, block + 8 * kSliceLength, 0), 8 * kSliceLength);
+    }
+}
+
+// Until a reconfiguration the decoder runs on the client's defaults: eight channels, of which L and
+// R carry a stereo downmix and the LFE slot the LFE, in the heavy compression that lifts a
+// programme by 6 dB.
+TEST(ChannelMode, PlaysTheDefaultLayoutUntilAskedToReconfigure)
+{
+    const double lift = std::pow(10.0, 6.0 / 20);
+    for (const StreamConfig& stream : {StreamConfig{}, kStream5_1}) {
+        SCOPED_TRACE(stream.acmod);
+        const Bytes bytes = joined(tone_frames(stream, 4));
+        Client fresh(2);
+        fresh.config.reconfigure = 0;
+        fresh.play(bytes);
+        Client stereo(2);
+        stereo.play(bytes);
+        ASSERT_EQ(fresh.config.nrChans, 8);
+        ASSERT_EQ(stereo.config.nrChans, 2);
+        for (int ch = 0; ch < 2; ++ch) {
+            const std::vector<double> lifted = tone_gains(fresh.channels[ch]);
+            const std::vector<double> plain = tone_gains(stereo.channels[ch]);
+            for (size_t tone = 0; tone < plain.size(); ++tone) {
+                EXPECT_NEAR(lifted[tone], lift * plain[tone], 0.01) << ch << " " << tone;
+            }
+        }
+        const double lfe = tone_gains(fresh.channels[3])[5];
+        EXPECT_EQ(tones_of({fresh.channels[3]}, lfe)[0], stream.lfe ? 5 : kSilent);
+        for (const int ch : {2, 4, 5, 6, 7}) EXPECT_EQ(tones_of({fresh.channels[ch]})[0], kSilent);
     }
 }
 
