@@ -9,6 +9,7 @@
 #include <span>
 #include <vector>
 
+#include "bench/component_work.h"
 #include "component/parameters.h"
 #include "component/soft_zep_dec.h"
 #include "platform/log_level.h"
@@ -29,16 +30,6 @@ test::Frames music_then_silence()
     for (test::SceneObject& object : scene.objects)
         object.audio.resize(3 * kFramesPerSection * kFrameLength);
     return test::write_object_stream(scene);
-}
-
-std::unique_ptr<C2Work> work_for(const test::Bytes& bytes)
-{
-    const C2LinearBlock block(bytes.size());
-    std::copy(bytes.begin(), bytes.end(), block.map().get().data());
-    auto work = std::make_unique<C2Work>();
-    work->input.buffers.push_back(C2Buffer::CreateLinearBuffer(block.share(0, bytes.size())));
-    work->worklets.push_back(std::make_unique<C2Worklet>());
-    return work;
 }
 
 double median(std::span<const double> values)
@@ -63,7 +54,7 @@ void component_works(benchmark::State& state, const char* device)
     for (auto _ : state) {
         component.onInit();
         for (size_t i = 0; i < frames.size(); ++i) {
-            const auto work = work_for(frames[i].bytes);
+            const auto work = bench::work_for(frames[i].bytes);
             const auto begin = std::chrono::steady_clock::now();
             component.process(work, pool);
             const std::chrono::duration<double, std::micro> took =

@@ -10,6 +10,7 @@
 #include <span>
 #include <vector>
 
+#include "bench/component_work.h"
 #include "common/denormal_guard.h"
 #include "component/parameters.h"
 #include "component/soft_zep_dec.h"
@@ -68,16 +69,6 @@ double thread_seconds()
     return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
 }
 
-std::unique_ptr<C2Work> work_for(std::span<const uint8_t> bytes)
-{
-    const C2LinearBlock block(bytes.size());
-    std::copy(bytes.begin(), bytes.end(), block.map().get().data());
-    auto work = std::make_unique<C2Work>();
-    work->input.buffers.push_back(C2Buffer::CreateLinearBuffer(block.share(0, bytes.size())));
-    work->worklets.push_back(std::make_unique<C2Worklet>());
-    return work;
-}
-
 // The CPU time of decoding `stream` from the start, with `level` LUFS or none (0).
 double decode_seconds(const test::Bytes& stream, int level)
 {
@@ -96,8 +87,8 @@ double decode_seconds(const test::Bytes& stream, int level)
     component.onInit();
     const double begin = thread_seconds();
     for (size_t at = 0; at < stream.size(); at += kWorkBytes) {
-        const auto work =
-            work_for(std::span(stream).subspan(at, std::min(kWorkBytes, stream.size() - at)));
+        const auto work = bench::work_for(
+            std::span(stream).subspan(at, std::min(kWorkBytes, stream.size() - at)));
         component.process(work, pool);
     }
     return thread_seconds() - begin;

@@ -9,6 +9,7 @@
 
 #include "tests/component/component_rig.h"
 #include "tests/component/film_scenes.h"
+#include "tests/component/long_runs.h"
 #include "tests/component/programmes.h"
 #include "tests/support/loudness/loudness.h"
 #include "tests/support/measure.h"
@@ -16,19 +17,6 @@
 namespace {
 
 using namespace test;
-
-constexpr double kRate = 48000;
-
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-constexpr bool kSanitized = true;
-#else
-constexpr bool kSanitized = false;
-#endif
-
-size_t seconds(double length)
-{
-    return static_cast<size_t>(length * kRate);
-}
 
 // The leveler takes about 10 s to settle on a programme, and the measurement starts after it.
 const size_t kLength = seconds(20);

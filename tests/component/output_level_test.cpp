@@ -8,6 +8,7 @@
 #include <string>
 
 #include "tests/component/component_rig.h"
+#include "tests/component/long_runs.h"
 #include "tests/component/programme_changes.h"
 #include "tests/support/loudness/loudness.h"
 
@@ -15,22 +16,10 @@ namespace {
 
 using namespace test;
 
-constexpr double kRate = 48000;
 constexpr int kLevel = -23;
-
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-constexpr bool kSanitized = true;
-#else
-constexpr bool kSanitized = false;
-#endif
 
 // The sanitizers slow the chain down many times; there the sequences run in the first profile.
 constexpr unsigned kProfiles = kSanitized ? 1u : static_cast<unsigned>(korva::kProfileCount);
-
-size_t seconds(double length)
-{
-    return static_cast<size_t>(length * kRate);
-}
 
 // The stereo output from `from` to `to` seconds; to the end for a negative `to`.
 Channels excerpt(const Playback& playback, double from, double to = -1)

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "tests/component/component_rig.h"
+#include "tests/component/long_runs.h"
 #include "tests/component/programmes.h"
 #include "tests/support/loudness/loudness.h"
 #include "tests/support/measure.h"
@@ -14,21 +15,6 @@
 namespace {
 
 using namespace test;
-
-constexpr double kRate = 48000;
-
-// The sanitizers slow the chain down many times, so there a few cases run every path, and the
-// release build measures them all.
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-constexpr bool kSanitized = true;
-#else
-constexpr bool kSanitized = false;
-#endif
-
-size_t seconds(double length)
-{
-    return static_cast<size_t>(length * kRate);
-}
 
 // Samples `from` to `to` of every channel.
 Channels excerpt(const Playback& playback, size_t from, size_t to)

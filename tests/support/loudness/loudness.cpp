@@ -49,24 +49,26 @@ State measured(const Channels& channels, double rate, int mode)
     return state;
 }
 
+// One figure of the whole of `channels`, read by `read` from a state measured in `mode`.
+double whole_figure(const Channels& channels, double rate, int mode,
+                    int (*read)(ebur128_state*, double*))
+{
+    const State state = measured(channels, rate, mode);
+    double value = NAN;
+    if (read(state.get(), &value) != EBUR128_SUCCESS) throw std::runtime_error("ebur128");
+    return value;
+}
+
 }  // namespace
 
 double integrated_loudness(const Channels& channels, double rate)
 {
-    const State state = measured(channels, rate, EBUR128_MODE_I);
-    double lufs = NAN;
-    if (ebur128_loudness_global(state.get(), &lufs) != EBUR128_SUCCESS)
-        throw std::runtime_error("ebur128");
-    return lufs;
+    return whole_figure(channels, rate, EBUR128_MODE_I, ebur128_loudness_global);
 }
 
 double loudness_range(const Channels& channels, double rate)
 {
-    const State state = measured(channels, rate, EBUR128_MODE_LRA);
-    double range = NAN;
-    if (ebur128_loudness_range(state.get(), &range) != EBUR128_SUCCESS)
-        throw std::runtime_error("ebur128");
-    return range;
+    return whole_figure(channels, rate, EBUR128_MODE_LRA, ebur128_loudness_range);
 }
 
 std::vector<double> short_term_loudness(const Channels& channels, double rate)
