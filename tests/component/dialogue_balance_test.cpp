@@ -104,7 +104,8 @@ private:
         const Playback playback = play(codec, frames);
         Channels channels;
         for (size_t c = 0; c < playback.format.channelCount; ++c) {
-            const Samples settled = after(playback.channel(c), kSettled);
+            const Signal channel = playback.channel(c);
+            const Samples settled = after(channel, kSettled);
             channels.emplace_back(settled.begin(), settled.end());
         }
         return channels;
