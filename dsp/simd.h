@@ -83,6 +83,21 @@ ZEP_INLINE V fma(V a, V b, V c)
     }
 }
 
+// Two independent chains in double precision, as the lanes of one register.
+using f64x2 = double __attribute__((vector_size(16)));
+
+// a * b + c in both lanes, rounded once.
+ZEP_INLINE f64x2 fma(f64x2 a, f64x2 b, f64x2 c)
+{
+#if defined(__aarch64__)
+    return vfmaq_f64(c, a, b);
+#elif defined(__FMA__)
+    return __builtin_ia32_vfmaddpd(a, b, c);
+#else
+    return f64x2{__builtin_fma(a[0], b[0], c[0]), __builtin_fma(a[1], b[1], c[1])};
+#endif
+}
+
 // a * b + c, fused where that is the fast way.
 template <class V>
 ZEP_INLINE V mul_add(V a, V b, V c)

@@ -60,19 +60,19 @@ void Meter::start(int sample_rate)
 
 namespace {
 
-// a * b + c in both lanes, rounded once.
+// a * b + c in both lanes, rounded once, in one instruction.
 ZEP_INLINE Meter::Pair fused(Meter::Pair a, Meter::Pair b, Meter::Pair c)
 {
-    return Meter::Pair{__builtin_fma(a[0], b[0], c[0]), __builtin_fma(a[1], b[1], c[1])};
+    return simd::fma(a, b, c);
 }
 
-// One stage in direct form I, as a chain of multiply-adds of which only the last waits for the
-// frame before.
+// One stage in direct form I, as a chain of multiply-adds in which the output of the frame before
+// waits for one of them and that of the frame before it for two: the loop runs at the pace of one
+// multiply-add a frame, not of the whole chain.
 ZEP_INLINE Meter::Pair step(const Meter::Stage& k, Meter::Pair in, const Meter::Pair (&past)[4])
 {
-    const Meter::Pair feed =
-        fused(k.b0, in, fused(k.b1, past[0], fused(k.b2, past[1], k.minus_a2 * past[3])));
-    return fused(k.minus_a1, past[2], feed);
+    const Meter::Pair feed = fused(k.b0, in, fused(k.b1, past[0], k.b2 * past[1]));
+    return fused(k.minus_a1, past[2], fused(k.minus_a2, past[3], feed));
 }
 
 }  // namespace
