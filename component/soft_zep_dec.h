@@ -86,11 +86,14 @@ private:
     // Of the current work, in samples per channel: its output so far, the part of it that its
     // input completed (not the end of the stream), and by how much its first slice lagged its
     // input (nothing when the end of the stream completed it), and whether that is known.
-    int64_t mWorkSamples = 0;
-    int64_t mWorkDecodedSamples = 0;
-    int64_t mWorkLagSamples = 0;
-    bool mWorkHasTakenInput = false;
-    bool mWorkLagIsKnown = false;
+    struct WorkTally {
+        int64_t samples = 0;
+        int64_t decodedSamples = 0;
+        int64_t lagSamples = 0;
+        bool hasTakenInput = false;
+        bool lagIsKnown = false;
+    };
+    WorkTally mWork;
     // Samples per channel that are muted after a flush: long enough for what the decoder and the
     // post-processor still hold from before it.
     uint32_t mFlushMuteSamples = 8448;

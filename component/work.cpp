@@ -69,8 +69,7 @@ c2_status_t C2SoftZepDec::decodeWork(const C2FrameData& input, C2FrameData& outp
     // Unknown before the first time slice, so the first output always carries a format update.
     mNumChannels = mConfig->nrChans;
     mSampleRate = mConfig->samplingRate;
-    mWorkSamples = mWorkLagSamples = mWorkDecodedSamples = 0;
-    mWorkHasTakenInput = mWorkLagIsKnown = false;
+    mWork = {};
     InputBuffer bytes(view.data(), view.capacity(), view.capacity());
     c2_status_t status = view.capacity() != 0 ? decodeInput(bytes, block) : C2_OK;
     if (status == C2_OK && endsStream) status = endStream(block);
@@ -99,7 +98,7 @@ c2_status_t C2SoftZepDec::decodeInput(InputBuffer& input, OutputBlock& output)
 
     // The slices that a damaged start held back come out with the first output, so that the time
     // line begins where they do.
-    const auto holdsSlices = [this] { return !mHasTimeline && mWorkSamples > 0; };
+    const auto holdsSlices = [this] { return !mHasTimeline && mWork.samples > 0; };
     while (input.range_length() != 0 || holdsSlices()) {
         if (const c2_status_t status = output.reserveTimeSlice(); status != C2_OK) return status;
         if (!decodeStep(input, output)) break;
@@ -123,7 +122,7 @@ bool C2SoftZepDec::decodeStep(InputBuffer& input, OutputBlock& output)
     noteLag(status, used);
     const std::optional<int32_t> bytes = takeTimeSlice(status, output, INT64_MAX);
     if (!bytes) return false;
-    mWorkDecodedSamples = mWorkSamples;
+    mWork.decodedSamples = mWork.samples;
 
     input.set_range(input.range_offset() + used, input.range_length() - used);
     if (platform::log_enabled(platform::LogLevel::verbose)) logStep(input, output.pcm(), *bytes);
@@ -137,13 +136,13 @@ bool C2SoftZepDec::decodeStep(InputBuffer& input, OutputBlock& output)
 // which come out without taking a byte.
 void C2SoftZepDec::noteLag(int status, int32_t used)
 {
-    if (mWorkLagIsKnown) return;
-    if (used != 0 && mWorkHasTakenInput) {
-        mWorkLagIsKnown = true;
+    if (mWork.lagIsKnown) return;
+    if (used != 0 && mWork.hasTakenInput) {
+        mWork.lagIsKnown = true;
         return;
     }
-    if (status == ZEPDEC_OK) mWorkLagSamples += mConfig->frameLengthSamplesPerChannel;
-    mWorkHasTakenInput |= used != 0;
+    if (status == ZEPDEC_OK) mWork.lagSamples += mConfig->frameLengthSamplesPerChannel;
+    mWork.hasTakenInput |= used != 0;
 }
 
 // A slice is complete only when the next one begins, so the last one waits for the end. After it,
@@ -193,7 +192,7 @@ std::optional<int32_t> C2SoftZepDec::takeTimeSlice(int status, OutputBlock& outp
     KorvaMediaBuffer<uint8_t>& pcm = output.pcm();
     pcm.set_range(pcm.range_offset(), pcm.range_length() + bytes);
     mNumFramesOutput += samples;
-    mWorkSamples += frames;
+    mWork.samples += frames;
     return bytes;
 }
 
@@ -249,7 +248,7 @@ c2_cntr64_t C2SoftZepDec::outputTimestamp()
         return mTimelineOriginUs + mTimelineSamples * kMicrosecondsPerSecond / mTimelineRate;
     };
     if (!mHasTimeline || rate != mTimelineRate) {
-        const int64_t inputUs = mCurInputTimeStamp - toUs(mWorkLagSamples) - delayUs;
+        const int64_t inputUs = mCurInputTimeStamp - toUs(mWork.lagSamples) - delayUs;
         mTimelineOriginUs = mHasTimeline ? std::max(inputUs, clockUs()) : inputUs;
         mTimelineSamples = 0;
         mTimelineRate = rate;
@@ -257,12 +256,12 @@ c2_cntr64_t C2SoftZepDec::outputTimestamp()
     }
     // Microseconds apart are rounding; a lost slice is a block at the least.
     const int64_t endUs = mCurInputTimeStamp - delayUs;
-    if (endUs - (clockUs() + toUs(mWorkDecodedSamples)) >= toUs(kBlockSamples)) {
-        mTimelineOriginUs = endUs - toUs(mWorkDecodedSamples);
+    if (endUs - (clockUs() + toUs(mWork.decodedSamples)) >= toUs(kBlockSamples)) {
+        mTimelineOriginUs = endUs - toUs(mWork.decodedSamples);
         mTimelineSamples = 0;
     }
     const int64_t wouldBeTime = clockUs();
-    mTimelineSamples += mWorkSamples;
+    mTimelineSamples += mWork.samples;
     ZEP_LOGV("mLastFrameSamples = %ld, mCurInputTimeStamp = %ld, wouldBeTime = %ld",
              mLastFrameSamples, mCurInputTimeStamp, wouldBeTime);
     return std::max<int64_t>(wouldBeTime, 0);
