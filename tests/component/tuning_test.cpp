@@ -165,40 +165,49 @@ TEST_P(ComponentOutputLevel, IsTheLoudnessThatComesOut)
     const size_t kLength = seconds(30);
     constexpr double kTolerance = 1.5;      // LU; every programme of the set lies within 1.0
     constexpr double kSwitchTolerance = 2;  // LU against the same passage played at the new level
+    // Every programme starts at the lowest level and switches to a higher one, -17 or -11 by turns
+    // over the programmes and the profiles, so that every profile meets both at the cost of one.
+    constexpr int kFirstLevel = -23;
+    constexpr int kHigherLevels[] = {-17, -11};
     const std::vector<Mastered> programmes =
         kSanitized
             ? std::vector<Mastered>{{film(5, kLength, 1), {-31}}, {speech(2, kLength, 2), {-14}}}
             : wide_set(kLength);
     device.set(GetParam());
+    size_t turn = 0;
     for (const Mastered& entry : programmes) {
         const Piece& programme = entry.programme;
         for (const double mastered : entry.lufs) {
             const Frames input = programme.at(mastered);
             const std::span<const Frame> frames(input);
             const size_t first_part = kSwitch / kSliceLength;
+            ++turn;
             for (unsigned profile = 0; profile < korva::kProfileCount; ++profile) {
-                host::Codec codec = started({{kProfileIndex, profile}, {kOutputLevel, -23}});
+                const int level = kHigherLevels[(turn + profile) % std::size(kHigherLevels)];
+                host::Codec codec =
+                    started({{kProfileIndex, profile}, {kOutputLevel, kFirstLevel}});
                 Playback switched = play(codec, frames.first(first_part));
-                ASSERT_TRUE(codec.set(kOutputLevel, -11));
+                ASSERT_TRUE(codec.set(kOutputLevel, level));
                 const Playback rest = play(codec, frames.subspan(first_part));
                 switched.pcm.insert(switched.pcm.end(), rest.pcm.begin(), rest.pcm.end());
-                host::Codec steady_codec = started({{kProfileIndex, profile}, {kOutputLevel, -11}});
+                host::Codec steady_codec =
+                    started({{kProfileIndex, profile}, {kOutputLevel, level}});
                 const Playback steady = play(steady_codec, frames);
                 const size_t end = steady.pcm.size() / steady.format.channelCount;
 
-                const auto trace = [&](int level) {
+                const auto trace = [&](int at) {
                     return testing::Message()
                            << programme.name << " mastered at " << mastered << " LUFS, "
-                           << GetParam() << ", profile " << profile << ", level " << level;
+                           << GetParam() << ", profile " << profile << ", level " << at;
                 };
-                EXPECT_NEAR(integrated_loudness(excerpt(switched, kSettled, kSwitch)), -23,
+                EXPECT_NEAR(integrated_loudness(excerpt(switched, kSettled, kSwitch)), kFirstLevel,
                             kTolerance)
-                    << trace(-23);
-                EXPECT_NEAR(integrated_loudness(excerpt(steady, kSettled, end)), -11, kTolerance)
-                    << trace(-11);
+                    << trace(kFirstLevel);
+                EXPECT_NEAR(integrated_loudness(excerpt(steady, kSettled, end)), level, kTolerance)
+                    << trace(level);
                 EXPECT_NEAR(integrated_loudness(excerpt(switched, kSwitched, end)),
                             integrated_loudness(excerpt(steady, kSwitched, end)), kSwitchTolerance)
-                    << trace(-11) << " after -23";
+                    << trace(level) << " after " << kFirstLevel;
             }
         }
     }
