@@ -224,7 +224,11 @@ void with_output_level(benchmark::State& state, const char* kind)
     state.counters["meter_share_noise"] = quantile(noise_shares, 0.5);
     state.counters["meter_share_silence"] = quantile(silence_shares, 0.5);
 }
-BENCHMARK_CAPTURE(with_output_level, surround, "eac3-5.1")->Iterations(7)->Unit(benchmark::kSecond);
-BENCHMARK_CAPTURE(with_output_level, objects, "objects")->Iterations(7)->Unit(benchmark::kSecond);
+// The ratio itself moves by some 2 % from one run to the next as the machine's load changes, so
+// the passes span some fifteen seconds of it.
+BENCHMARK_CAPTURE(with_output_level, surround, "eac3-5.1")
+    ->Iterations(15)
+    ->Unit(benchmark::kSecond);
+BENCHMARK_CAPTURE(with_output_level, objects, "objects")->Iterations(15)->Unit(benchmark::kSecond);
 
 }  // namespace
