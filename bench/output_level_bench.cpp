@@ -165,13 +165,33 @@ double quantile(std::vector<double> values, double share)
     return values[static_cast<size_t>(share * static_cast<double>(values.size() - 1) + 0.5)];
 }
 
+// The CPU times of a stretch of the stream, or of a whole pass over it: decoding without a level
+// and with one, and the meter's on as much audio of noise and of silence after a tone.
+struct Times {
+    double without = 0, with = 0, noise = 0, silence = 0;
+
+    Times& operator+=(const Times& other)
+    {
+        without += other.without, with += other.with;
+        noise += other.noise, silence += other.silence;
+        return *this;
+    }
+};
+
+Times least(const Times& a, const Times& b)
+{
+    return {std::min(a.without, b.without), std::min(a.with, b.with), std::min(a.noise, b.noise),
+            std::min(a.silence, b.silence)};
+}
+
 // The load of a shared machine changes from one millisecond to the next: a decode of the stream
 // with a level and one without, each timed whole, do not see the same machine. So two components
 // decode it side by side, a stretch of some 20 ms of processing at a time, in turn first and
-// second, and each stretch's CPU time counts to its component. So does the meter's on as much
-// audio, on noise and on silence after a tone, after each stretch. Each iteration is one pass over
-// the stream; the figures are the medians over the passes, and the interquartile range of the
-// passes' ratios says how far to trust the median.
+// second, and each stretch's CPU time counts to its component; the meter runs on as much audio
+// after each stretch. Each iteration is one pass over the stream. The figures are the medians
+// over the passes, with the interquartile range of the passes' ratios; and, since load only ever
+// adds time, the ratio of the least time of each stretch over all passes, summed, which is what a
+// quiet machine would give.
 void with_output_level(benchmark::State& state, const char* kind)
 {
     constexpr double kSeconds = 60;
@@ -183,7 +203,8 @@ void with_output_level(benchmark::State& state, const char* kind)
     const Pcm sound = noise();
     const Pcm sine = tone();
     const Pcm zeros(sound.size());
-    std::vector<double> without, with, ratios, noise_shares, silence_shares;
+    std::vector<Times> passes;
+    std::vector<Times> floor;  // of each stretch
     for (auto _ : state) {
         std::vector<std::unique_ptr<C2Work>> plain = works_of(stream);
         std::vector<std::unique_ptr<C2Work>> levelled = works_of(stream);
@@ -192,37 +213,52 @@ void with_output_level(benchmark::State& state, const char* kind)
         MeterRun onNoise;
         MeterRun afterTone;
         afterTone.add(sine, kRate / kSlice);
-        double withoutSeconds = 0, withSeconds = 0, noiseSeconds = 0, silenceSeconds = 0;
+        Times pass;
         size_t metered = 0;
         for (size_t at = 0; at < plain.size(); at += kStretch) {
             const size_t count = std::min(kStretch, plain.size() - at);
             const auto stretch = [&](std::vector<std::unique_ptr<C2Work>>& works) {
                 return std::span(works).subspan(at, count);
             };
+            Times times;
             if ((at / kStretch) % 2 == 0) {
-                withoutSeconds += none.seconds(stretch(plain));
-                withSeconds += level.seconds(stretch(levelled));
+                times.without = none.seconds(stretch(plain));
+                times.with = level.seconds(stretch(levelled));
             } else {
-                withSeconds += level.seconds(stretch(levelled));
-                withoutSeconds += none.seconds(stretch(plain));
+                times.with = level.seconds(stretch(levelled));
+                times.without = none.seconds(stretch(plain));
             }
             const size_t due = slices * (at + count) / plain.size();
-            noiseSeconds += onNoise.seconds(sound, due - metered);
-            silenceSeconds += afterTone.seconds(zeros, due - metered);
+            times.noise = onNoise.seconds(sound, due - metered);
+            times.silence = afterTone.seconds(zeros, due - metered);
             metered = due;
+
+            pass += times;
+            const size_t index = at / kStretch;
+            floor.resize(std::max(floor.size(), index + 1), times);
+            floor[index] = least(floor[index], times);
         }
-        without.push_back(withoutSeconds);
-        with.push_back(withSeconds);
-        ratios.push_back(withSeconds / withoutSeconds);
-        noise_shares.push_back(noiseSeconds / withSeconds);
-        silence_shares.push_back(silenceSeconds / withSeconds);
+        passes.push_back(pass);
     }
-    state.counters["without_s"] = quantile(without, 0.5);
-    state.counters["with_s"] = quantile(with, 0.5);
+    const auto median = [&](auto figure) {
+        std::vector<double> values;
+        for (const Times& pass : passes) values.push_back(figure(pass));
+        return quantile(values, 0.5);
+    };
+    const auto ratio = [](const Times& times) { return times.with / times.without; };
+    std::vector<double> ratios;
+    for (const Times& pass : passes) ratios.push_back(ratio(pass));
+    Times least_times;
+    for (const Times& times : floor) least_times += times;
+    state.counters["without_s"] = median([](const Times& pass) { return pass.without; });
+    state.counters["with_s"] = median([](const Times& pass) { return pass.with; });
     state.counters["with_over_without"] = quantile(ratios, 0.5);
     state.counters["ratio_iqr"] = quantile(ratios, 0.75) - quantile(ratios, 0.25);
-    state.counters["meter_share_noise"] = quantile(noise_shares, 0.5);
-    state.counters["meter_share_silence"] = quantile(silence_shares, 0.5);
+    state.counters["with_over_without_least"] = ratio(least_times);
+    state.counters["meter_share_noise"] =
+        median([](const Times& pass) { return pass.noise / pass.with; });
+    state.counters["meter_share_silence"] =
+        median([](const Times& pass) { return pass.silence / pass.with; });
 }
 // The ratio itself moves by some 2 % from one run to the next as the machine's load changes, so
 // the passes span some fifteen seconds of it.
