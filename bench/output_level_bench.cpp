@@ -26,9 +26,9 @@ using android::C2SoftZepDec;
 
 constexpr int kSlice = 1536;
 constexpr int kRate = 48000;
-// The meter cycles through this many different slices, which stay in the cache as the
+// The meter cycles through this many different slices, 96 KiB, which stay in the cache as the
 // component's output does.
-constexpr int kSlices = 64;
+constexpr int kSlices = 16;
 
 using Pcm = std::vector<int16_t>;
 
@@ -115,7 +115,7 @@ BENCHMARK_CAPTURE(loudness_meter, silence_after_tone, true)->Unit(benchmark::kMi
 // A component that decodes a stream from the start, with `level` LUFS or none (0), work by work.
 class Decoding {
 public:
-    Decoding(int level)
+    explicit Decoding(int level)
         : parameters_(
               std::make_shared<C2SoftZepDec::IntfImpl>(std::make_shared<C2ReflectorHelper>())),
           component_(C2SoftZepDec::kName, 0, with_level(parameters_, level))
