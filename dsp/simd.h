@@ -98,6 +98,20 @@ ZEP_INLINE f64x2 fma(f64x2 a, f64x2 b, f64x2 c)
 #endif
 }
 
+// Four chains in double precision, as two of the above on NEON.
+ZEP_INLINE f64x4 fma(f64x4 a, f64x4 b, f64x4 c)
+{
+#if defined(__FMA__)
+    return __builtin_ia32_vfmaddpd256(a, b, c);
+#else
+    const auto low = [](f64x4 v) { return f64x2{v[0], v[1]}; };
+    const auto high = [](f64x4 v) { return f64x2{v[2], v[3]}; };
+    const f64x2 first = fma(low(a), low(b), low(c));
+    const f64x2 second = fma(high(a), high(b), high(c));
+    return f64x4{first[0], first[1], second[0], second[1]};
+#endif
+}
+
 // a * b + c, fused where that is the fast way.
 template <class V>
 ZEP_INLINE V mul_add(V a, V b, V c)

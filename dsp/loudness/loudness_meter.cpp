@@ -26,79 +26,162 @@ struct Biquad {
     double b0, b1, b2, a1, a2;
 };
 
-Meter::Stage both_channels(const Biquad& stage)
+Biquad shelf_at(int sample_rate)
 {
-    const auto both = [](double value) { return Meter::Pair{value, value}; };
-    return {both(stage.b0), both(stage.b1), both(stage.b2), both(-stage.a1), both(-stage.a2)};
+    const double shelf = std::tan(std::numbers::pi * kShelfFrequency / sample_rate);
+    const double high = std::pow(10, kShelfGain / 20);
+    const double band = std::pow(high, kShelfBandShare);
+    const double norm = 1 + shelf / kShelfQ + shelf * shelf;
+    return {(high + band * shelf / kShelfQ + shelf * shelf) / norm,
+            2 * (shelf * shelf - high) / norm,
+            (high - band * shelf / kShelfQ + shelf * shelf) / norm, 2 * (shelf * shelf - 1) / norm,
+            (1 - shelf / kShelfQ + shelf * shelf) / norm};
+}
+
+// Its zeros are (1 - z^-1)^2.
+Biquad high_pass_at(int sample_rate)
+{
+    const double pass = std::tan(std::numbers::pi * kHighPassFrequency / sample_rate);
+    const double norm = 1 + pass / kHighPassQ + pass * pass;
+    return {1, -2, 1, 2 * (pass * pass - 1) / norm, (1 - pass / kHighPassQ + pass * pass) / norm};
+}
+
+// A polynomial in z^-1, constant term first.
+template <size_t kTerms>
+using Polynomial = std::array<double, kTerms>;
+
+template <size_t kLeft, size_t kRight>
+Polynomial<kLeft + kRight - 1> times(const Polynomial<kLeft>& left, const Polynomial<kRight>& right)
+{
+    Polynomial<kLeft + kRight - 1> product{};
+    for (size_t i = 0; i < kLeft; ++i) {
+        for (size_t j = 0; j < kRight; ++j) product[i + j] += left[i] * right[j];
+    }
+    return product;
+}
+
+// A stage's denominator 1 + a1 z^-1 + a2 z^-2 with z turned to -z. Above and below the stage's
+// poles, it leaves below only even powers: 1 + (2 a2 - a1^2) z^-2 + a2^2 z^-4.
+Polynomial<3> mirrored(const Biquad& stage)
+{
+    return {1, -stage.a1, stage.a2};
 }
 
 }  // namespace
 
+// So an output of a stage's poles depends on the outputs two and four frames before it, not on
+// the one just before: two frames are worked out at once, and the two after them wait on them for
+// one multiply-add. The high-pass's zeros make the input's second difference, exact in integers;
+// the shelf's zeros and both mirrored factors make one feed-forward filter after it.
 void Meter::start(int sample_rate)
 {
     *this = {};
     sample_rate_ = sample_rate;
     frames_per_hop_ = std::max(1, (sample_rate + kHopsPerSecond / 2) / kHopsPerSecond);
 
-    const double shelf = std::tan(std::numbers::pi * kShelfFrequency / sample_rate);
-    const double high = std::pow(10, kShelfGain / 20);
-    const double band = std::pow(high, kShelfBandShare);
-    const double shelf_norm = 1 + shelf / kShelfQ + shelf * shelf;
-    const Biquad shelf_stage{(high + band * shelf / kShelfQ + shelf * shelf) / shelf_norm,
-                             2 * (shelf * shelf - high) / shelf_norm,
-                             (high - band * shelf / kShelfQ + shelf * shelf) / shelf_norm,
-                             2 * (shelf * shelf - 1) / shelf_norm,
-                             (1 - shelf / kShelfQ + shelf * shelf) / shelf_norm};
-
-    const double pass = std::tan(std::numbers::pi * kHighPassFrequency / sample_rate);
-    const double pass_norm = 1 + pass / kHighPassQ + pass * pass;
-    const Biquad pass_stage{1, -2, 1, 2 * (pass * pass - 1) / pass_norm,
-                            (1 - pass / kHighPassQ + pass * pass) / pass_norm};
-    shelf_ = both_channels(shelf_stage);
-    high_pass_ = both_channels(pass_stage);
+    const Biquad shelf = shelf_at(sample_rate);
+    const Biquad high_pass = high_pass_at(sample_rate);
+    feed_ = times(times(Polynomial<3>{shelf.b0, shelf.b1, shelf.b2}, mirrored(shelf)),
+                  mirrored(high_pass));
+    const auto poles = [](const Biquad& stage) {
+        return Poles{stage.a1 * stage.a1 - 2 * stage.a2, -stage.a2 * stage.a2};
+    };
+    shelf_ = poles(shelf);
+    high_pass_ = poles(high_pass);
 }
 
 namespace {
 
-// a * b + c in both lanes, rounded once, in one instruction.
-ZEP_INLINE Meter::Pair fused(Meter::Pair a, Meter::Pair b, Meter::Pair c)
+using Frames = simd::f64x4;  // two frames of both channels
+using Frame = simd::f64x2;
+
+template <class V>
+ZEP_INLINE V every(double value)
 {
-    return simd::fma(a, b, c);
+    return V{} + value;
 }
 
-// One stage in direct form I, as a chain of multiply-adds in which the output of the frame before
-// waits for one of them and that of the frame before it for two: the loop runs at the pace of one
-// multiply-add a frame, not of the whole chain.
-ZEP_INLINE Meter::Pair step(const Meter::Stage& k, Meter::Pair in, const Meter::Pair (&past)[4])
+// The feed-forward filter at the frame that `difference` points to, after the frames it reaches
+// back to.
+template <class V, size_t kTaps>
+ZEP_INLINE V fed(const std::array<double, kTaps>& feed, const double* difference)
 {
-    const Meter::Pair feed = fused(k.b0, in, fused(k.b1, past[0], k.b2 * past[1]));
-    return fused(k.minus_a1, past[2], fused(k.minus_a2, past[3], feed));
+    V sum = feed[0] * simd::load<V>(difference);
+    for (size_t tap = 1; tap < kTaps; ++tap) {
+        sum =
+            simd::fma(every<V>(feed[tap]), simd::load<V>(difference - tap * Meter::kChannels), sum);
+    }
+    return sum;
+}
+
+template <class V, class Poles>
+ZEP_INLINE V through(const Poles& poles, V in, V two_back, V four_back)
+{
+    return simd::fma(every<V>(poles.two_back), two_back,
+                     simd::fma(every<V>(poles.four_back), four_back, in));
 }
 
 }  // namespace
 
-// The two channels are independent chains, which run as the two lanes of one.
 void Meter::filter(const int16_t* pcm, int frames)
 {
-    const Stage shelf = shelf_;
-    const Stage high_pass = high_pass_;
-    Pair in1 = in1_, in2 = in2_, shelved1 = shelved1_, shelved2 = shelved2_;
-    Pair weighted1 = weighted1_, weighted2 = weighted2_;
-    Pair power{};
-    for (int frame = 0; frame < frames; ++frame, pcm += kChannels) {
-        const Pair in{static_cast<double>(pcm[0]), static_cast<double>(pcm[1])};
-        const Pair shelved = step(shelf, in, {in1, in2, shelved1, shelved2});
-        // The high-pass takes the shelf's past outputs as its past inputs.
-        const Pair weighted = step(high_pass, shelved, {shelved1, shelved2, weighted1, weighted2});
-        power = fused(weighted, weighted, power);
-        in2 = in1, in1 = in;
-        shelved2 = shelved1, shelved1 = shelved;
-        weighted2 = weighted1, weighted1 = weighted;
-    }
-    in1_ = in1, in2_ = in2, shelved1_ = shelved1, shelved2_ = shelved2;
-    weighted1_ = weighted1, weighted2_ = weighted2;
-    hop_power_ += power[0] + power[1];
+    for (int done = 0; done < frames; done += kBlockFrames)
+        filter_block(pcm + done * kChannels, std::min(kBlockFrames, frames - done));
     hop_frames_ += frames;
+}
+
+void Meter::filter_block(const int16_t* pcm, int frames)
+{
+    // The input and its second difference, each after the frames of it that are reached back to.
+    std::array<int16_t, (kDifferenceReach + kBlockFrames) * kChannels> input;
+    std::copy(input_.begin(), input_.end(), input.begin());
+    std::copy(pcm, pcm + frames * kChannels, input.begin() + input_.size());
+    std::array<double, (kFeedReach + kBlockFrames) * kChannels> difference;
+    std::copy(difference_.begin(), difference_.end(), difference.begin());
+    double* const fresh = difference.data() + difference_.size();
+    for (int i = 0; i < frames * kChannels; ++i) {
+        const int32_t before = input[i + kChannels];
+        fresh[i] = static_cast<double>(input[i + 2 * kChannels] + input[i] - (before + before));
+    }
+
+    // Frames -4 and -3 of the past, and -2 and -1.
+    Frames shelved4 = simd::load<Frames>(shelved_.data());
+    Frames shelved2 = simd::load<Frames>(shelved_.data() + 2 * kChannels);
+    Frames weighted4 = simd::load<Frames>(weighted_.data());
+    Frames weighted2 = simd::load<Frames>(weighted_.data() + 2 * kChannels);
+    Frames power{};
+    int frame = 0;
+    for (; frame + 2 <= frames; frame += 2) {
+        const Frames fed_in = fed<Frames>(feed_, fresh + frame * kChannels);
+        const Frames shelved = through(shelf_, fed_in, shelved2, shelved4);
+        const Frames weighted = through(high_pass_, shelved, weighted2, weighted4);
+        power = simd::fma(weighted, weighted, power);
+        shelved4 = shelved2, shelved2 = shelved;
+        weighted4 = weighted2, weighted2 = weighted;
+    }
+    simd::store(shelved_.data(), shelved4);
+    simd::store(shelved_.data() + 2 * kChannels, shelved2);
+    simd::store(weighted_.data(), weighted4);
+    simd::store(weighted_.data() + 2 * kChannels, weighted2);
+    hop_power_ += (power[0] + power[1]) + (power[2] + power[3]);
+
+    if (frame < frames) {
+        // An odd frame, alone; the past moves on by one frame.
+        const auto step = [&](Past<kPoleReach>& past, const Poles& poles, Frame in) {
+            const Frame out = through(poles, in, simd::load<Frame>(past.data() + 2 * kChannels),
+                                      simd::load<Frame>(past.data()));
+            std::copy(past.begin() + kChannels, past.end(), past.begin());
+            simd::store(past.data() + past.size() - kChannels, out);
+            return out;
+        };
+        const Frame shelved = step(shelved_, shelf_, fed<Frame>(feed_, fresh + frame * kChannels));
+        const Frame weighted = step(weighted_, high_pass_, shelved);
+        hop_power_ += weighted[0] * weighted[0] + weighted[1] * weighted[1];
+    }
+    std::copy(input.begin() + frames * kChannels,
+              input.begin() + frames * kChannels + input_.size(), input_.begin());
+    std::copy(fresh + frames * kChannels - difference_.size(), fresh + frames * kChannels,
+              difference_.begin());
 }
 
 void Meter::close_hop()

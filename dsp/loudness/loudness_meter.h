@@ -50,25 +50,37 @@ public:
         }
     }
 
-    // A value of each channel.
-    using Pair = double __attribute__((vector_size(kChannels * sizeof(double))));
-    // One stage of the K-weighting: b0 + b1 z^-1 + b2 z^-2 over 1 - minus_a1 z^-1 - minus_a2 z^-2.
-    struct Stage {
-        Pair b0, b1, b2, minus_a1, minus_a2;
-    };
-
 private:
+    // The K-weighting's two stages, the shelf and the high-pass, regrouped so that no frame waits
+    // on the one just before it (see the source): a feed-forward filter on the input's second
+    // difference, then the poles of each stage, which reach back two and four frames.
+    static constexpr int kFeedTaps = 7;
+    static constexpr int kDifferenceReach = 2;  // frames back
+    static constexpr int kFeedReach = kFeedTaps - 1;
+    static constexpr int kPoleReach = 4;
+    static constexpr int kBlockFrames = 256;  // worked through on the stack
+    struct Poles {
+        double two_back, four_back;  // the weights of those outputs in the next one
+    };
+    // The frames that the next call reaches back to, oldest first, both channels interleaved.
+    template <int kFrames>
+    using Past = std::array<double, kFrames * kChannels>;
+
     void filter(const int16_t* pcm, int frames);
+    void filter_block(const int16_t* pcm, int frames);
     void close_hop();
     Windows windows() const;
     double loudness(int hops) const;
 
     int sample_rate_ = 0;
     int frames_per_hop_ = 1;
-    Stage shelf_{};
-    Stage high_pass_{};
-    // The last two inputs and outputs of the shelf, and outputs of the high-pass.
-    Pair in1_{}, in2_{}, shelved1_{}, shelved2_{}, weighted1_{}, weighted2_{};
+    std::array<double, kFeedTaps> feed_{};  // the newest frame's weight first
+    Poles shelf_{};
+    Poles high_pass_{};
+    std::array<int16_t, kDifferenceReach * kChannels> input_{};
+    Past<kFeedReach> difference_{};
+    Past<kPoleReach> shelved_{};
+    Past<kPoleReach> weighted_{};
     int hop_frames_ = 0;
     double hop_power_ = 0;  // sum of squares over both channels, full scale 32768
     std::array<double, kShortTermHops> hops_{};  // a ring of the last hops' power

@@ -26,18 +26,21 @@ std::vector<int16_t> interleaved(const Channels& channels)
 
 namespace loudness = tqs::loudness;
 
-// Every hop of the meter, fed in slices as the component has them.
-std::vector<loudness::Windows> windows(const Channels& channels, int rate)
+// Every hop of the meter, fed in slices as the component has them, or of the lengths given in turn.
+std::vector<loudness::Windows> windows(const Channels& channels, int rate,
+                                       const std::vector<int>& slices = {1536})
 {
-    constexpr int kSlice = 1536;
     loudness::Meter meter;
     meter.start(rate);
     const std::vector<int16_t> pcm = interleaved(channels);
     const int frames = static_cast<int>(channels[0].size());
     std::vector<loudness::Windows> found;
-    for (int done = 0; done < frames; done += kSlice) {
-        meter.add(pcm.data() + done * 2, std::min(kSlice, frames - done),
+    size_t next = 0;
+    for (int done = 0; done < frames;) {
+        const int slice = std::min(slices[next++ % slices.size()], frames - done);
+        meter.add(pcm.data() + done * 2, slice,
                   [&](const loudness::Windows& hop) { found.push_back(hop); });
+        done += slice;
     }
     return found;
 }
@@ -91,6 +94,21 @@ TEST(LoudnessMeter, FollowsTheShortTermLoudnessThroughSteps)
     for (size_t hop = 0; hop < found.size(); ++hop) {
         if (hop + 4 < static_cast<size_t>(loudness::kShortTermHops)) continue;
         EXPECT_NEAR(found[hop].short_term, outside[hop + 3], 0.05) << hop;
+    }
+}
+
+// The filters carry their state from one call to the next, whatever a call's length: odd ones,
+// single frames and slices longer than the meter works through at once.
+TEST(LoudnessMeter, MeasuresTheSameHowEverTheFramesAreSliced)
+{
+    constexpr int kRate = 44100;
+    const Channels sound = {noise(4 * kRate, 0.3, 5), tone(4 * kRate, 60, 0.4, kRate)};
+    const std::vector<loudness::Windows> whole = windows(sound, kRate);
+    const std::vector<loudness::Windows> sliced = windows(sound, kRate, {1, 7, 1023, 2, 4097, 3});
+    ASSERT_EQ(sliced.size(), whole.size());
+    for (size_t hop = 0; hop < whole.size(); ++hop) {
+        EXPECT_NEAR(sliced[hop].momentary, whole[hop].momentary, 1e-9) << hop;
+        EXPECT_NEAR(sliced[hop].short_term, whole[hop].short_term, 1e-9) << hop;
     }
 }
 
