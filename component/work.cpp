@@ -8,11 +8,11 @@
 #include "component/media_buffer.h"
 #include "component/parameters.h"
 #include "component/soft_zep_dec.h"
+#include "zepdec/component.h"
 
 namespace android {
 namespace {
 
-constexpr int64_t kPostProcessorLatency = 737;  // samples
 constexpr int64_t kMicrosecondsPerSecond = 1'000'000;
 constexpr int64_t kBlockSamples = 256;
 
@@ -150,7 +150,7 @@ void C2SoftZepDec::noteLag(int status, int32_t used)
 // plays out into slices of silence.
 c2_status_t C2SoftZepDec::endStream(OutputBlock& output)
 {
-    int64_t heldBack = int64_t{mConfig->decoderLatency} + kPostProcessorLatency;
+    int64_t heldBack = kZepdecComponentDelay;
     for (bool isLastSlice = true; heldBack > 0; isLastSlice = false) {
         if (const c2_status_t status = output.reserveTimeSlice(); status != C2_OK) return status;
         setMultiChannelPCMOutDownmix();
@@ -160,9 +160,15 @@ c2_status_t C2SoftZepDec::endStream(OutputBlock& output)
         const bool goesOn =
             status == ZEPDEC_OK || (isLastSlice && status == ZEPDEC_INVALID_BLOCK_COUNT);
         if (!goesOn) break;
-        const int64_t wanted = isLastSlice ? INT64_MAX : heldBack;
-        if (!takeTimeSlice(status, output, wanted)) return C2_CORRUPTED;
-        if (!isLastSlice) heldBack -= mConfig->frameLengthSamplesPerChannel;
+        const bool ringsOut = status == ZEPDEC_OK && mConfig->ringsOut != 0;
+        const int64_t samplesBefore = mWork.samples;
+        if (!takeTimeSlice(status, output, ringsOut ? heldBack : INT64_MAX)) return C2_CORRUPTED;
+        if (ringsOut) {
+            heldBack -= mConfig->frameLengthSamplesPerChannel;
+        } else {
+            // Each slice of the stream but the last was completed by the frame after it.
+            mWork.decodedSamples = samplesBefore;
+        }
     }
     return C2_OK;
 }
@@ -243,7 +249,7 @@ c2_cntr64_t C2SoftZepDec::outputTimestamp()
 {
     const int32_t rate = std::max(mSampleRate, 1);
     const auto toUs = [rate](int64_t samples) { return samples * kMicrosecondsPerSecond / rate; };
-    const int64_t delayUs = toUs(int64_t{mConfig->decoderLatency} + kPostProcessorLatency);
+    const int64_t delayUs = toUs(kZepdecComponentDelay);
     const auto clockUs = [this] {
         return mTimelineOriginUs + mTimelineSamples * kMicrosecondsPerSecond / mTimelineRate;
     };

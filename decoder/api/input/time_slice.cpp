@@ -246,6 +246,13 @@ void zep_omc_int_tsid_updatestatus(std::span<tsid_ctx> inputs)
     for (tsid_ctx& tsid : inputs) update_status(tsid, inputs.front().first_frame());
 }
 
+bool resume_collecting(tsid_ctx& tsid)
+{
+    if (has_been_processed(tsid) && zep_omc_int_frmd_ispresent(tsid.next))
+        zep_omc_int_tsid_tsinit(tsid);
+    return tsid.state == SliceState::collecting;
+}
+
 bool end_stream(tsid_ctx& tsid)
 {
     if (tsid.state == SliceState::complete) return true;

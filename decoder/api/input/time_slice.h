@@ -102,6 +102,10 @@ void zep_omc_int_tsid_validate(tsid_ctx& tsid, const omc_frame_desc& reference);
 // Moves the inputs on when processing begins: each then has a slice to decode, or is idle.
 void zep_omc_int_tsid_updatestatus(std::span<tsid_ctx> inputs);
 
+// At the end of a stream, goes on from a processed slice to the frame that began the next one.
+// Returns whether the input is collecting a slice.
+bool resume_collecting(tsid_ctx& tsid);
+
 // Completes the last slice of a stream, or the next of them where the frames that waited at its
 // start fill more than one: called again after each is processed, it completes the next, until
 // it completes an empty one. Returns false if it had to drop an incomplete frame.
