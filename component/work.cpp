@@ -119,7 +119,7 @@ bool C2SoftZepDec::decodeStep(InputBuffer& input, OutputBlock& output)
 
     const int status = zepdec_process(&config, mDecoderHandle);
     const int32_t used = config.inputBufferUsedLength;
-    noteLag(status, used);
+    noteLag(status);
     const std::optional<int32_t> bytes = takeTimeSlice(status, output, INT64_MAX);
     if (!bytes) return false;
     mWork.decodedSamples = mWork.samples;
@@ -131,18 +131,16 @@ bool C2SoftZepDec::decodeStep(InputBuffer& input, OutputBlock& output)
     return used != 0 || completedTimeSlice;
 }
 
-// The slices that come out before this work's bytes have begun a second one were begun by earlier
-// input: the one that its first frame completes, and those that a damaged start held until then,
-// which come out without taking a byte.
-void C2SoftZepDec::noteLag(int status, int32_t used)
+// The slices that come out before the first one that this work's bytes began were begun by
+// earlier works: the one that waited for the next to begin, and those that a damaged start held.
+void C2SoftZepDec::noteLag(int status)
 {
-    if (mWork.lagIsKnown) return;
-    if (used != 0 && mWork.hasTakenInput) {
+    if (mWork.lagIsKnown || status != ZEPDEC_OK) return;
+    if (mConfig->sliceBegunEarlier == 0) {
         mWork.lagIsKnown = true;
         return;
     }
-    if (status == ZEPDEC_OK) mWork.lagSamples += mConfig->frameLengthSamplesPerChannel;
-    mWork.hasTakenInput |= used != 0;
+    mWork.lagSamples += mConfig->frameLengthSamplesPerChannel;
 }
 
 // A slice is complete only when the next one begins, so the last one waits for the end. After it,

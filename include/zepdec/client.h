@@ -83,6 +83,10 @@ struct ZepdecConfig {
     // Out, with ZEPDEC_OK: 1 when zepdec_end_stream played out what the decoder held back, 0 for a
     // time slice of the stream.
     uint32_t ringsOut;
+    // Out, with ZEPDEC_OK: 1 when the slice began with input that an earlier buffer gave, used up
+    // before this one: a slice that waited for the next one to begin, or that a damaged start held
+    // back.
+    uint32_t sliceBegunEarlier;
 };
 
 typedef struct ZepdecContext ZepdecContext;

@@ -121,6 +121,36 @@ TEST_F(ComponentWork, EveryOutputIsStampedWhereItsInputAndTheSamplesBeforeItSay)
     for (const Frame& frame : head) EXPECT_GE(run_work(early, frame.bytes, 0).timestampUs, 0);
 }
 
+// However many frames a work holds, and however many of the first ones failed, the first output
+// is stamped where the stream's first slice came in, less the decoding delay, and every later one
+// follows the samples before it: the slices that come out before the first one that the work
+// began were begun by earlier works.
+TEST_F(ComponentWork, AnyCountOfFramesAWorkIsStampedWhereItsSamplesLie)
+{
+    constexpr int64_t kFirstUs = 1'000'000;
+    constexpr int64_t kDelayUs = kZepdecComponentDelay * 1'000'000 / 48'000;
+    constexpr size_t kPayloadByte = 200;
+    for (const size_t per_work : {1, 2, 3}) {
+        for (const size_t damaged : {0, 1, 2, 3, 4}) {
+            SCOPED_TRACE(testing::Message() << per_work << " a work, " << damaged << " damaged");
+            Frames stream = programme_frames({.acmod = 7, .kbps = 320}, 12);
+            for (size_t i = 0; i < damaged; ++i) stream[i].bytes[kPayloadByte] ^= 1;
+            host::Codec codec = started();
+            int64_t expectedUs = kFirstUs - kDelayUs;
+            for (size_t first = 0; first < stream.size(); first += per_work) {
+                Bytes bytes;
+                for (size_t i = first; i < std::min(first + per_work, stream.size()); ++i)
+                    bytes.insert(bytes.end(), stream[i].bytes.begin(), stream[i].bytes.end());
+                const host::FinishedWork work =
+                    run_work(codec, bytes, kFirstUs + static_cast<int64_t>(first) * kSliceUs);
+                if (work.pcm().empty()) continue;
+                EXPECT_EQ(work.timestampUs, expectedUs) << first;
+                expectedUs += static_cast<int64_t>(work.pcm().size() / 2 / kSliceLength) * kSliceUs;
+            }
+        }
+    }
+}
+
 // The last slice of a stream and what the decoder and the post-processor hold back of it play
 // with the work that ends it, so that of a stream of one frame too the host keeps exactly the
 // samples of a plain decode of it, in their places. So they do where the next-to-last frame's

@@ -250,6 +250,7 @@ Checked check_and_register(tsid_ctx& tsid, omc_frame_desc& frame, Span span, int
 {
     FrameBuffer& buffer = *frame.buffer;
     const bool swapped = is_swapped(buffer);
+    tsid.registering_start = span.start;
     if (swapped) swap_bytes(std::span(buffer.words).first(buffer.fill / 2));
     const Arrived arrived{buffer, swapped ? buffer.fill : 0, std::min(arrived_bytes, buffer.fill)};
     // A frame found inside a damaged one counts only if it is sound itself.
@@ -405,8 +406,10 @@ void collect_unfinished_frame(tsid_ctx& tsid, tsid_ctx& main_input)
 int32_t collect_frames(tsid_ctx& tsid, tsid_ctx& main_input, ByteSpan& bytes)
 {
     const size_t given = bytes.size();
+    if (given > 0 && std::exchange(tsid.input_ran_out, false)) note_new_input(tsid);
     const int32_t result = take_frames(tsid, main_input, bytes);
     tsid.taken += given - bytes.size();
+    if (given > 0) tsid.input_ran_out = bytes.empty();
     return result;
 }
 
