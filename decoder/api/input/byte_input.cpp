@@ -24,7 +24,8 @@ using HeaderBytes = std::array<uint8_t, kHeaderBytes>;
 bool fill_to(FrameBuffer& buffer, int size, ByteSpan& bytes)
 {
     const size_t count = std::min<size_t>(std::max(size - buffer.fill, 0), bytes.size());
-    std::memcpy(buffer.bytes() + buffer.fill, bytes.data(), count);
+    // An empty span may have no data at all.
+    if (count > 0) std::memcpy(buffer.bytes() + buffer.fill, bytes.data(), count);
     buffer.fill += static_cast<int>(count);
     bytes = bytes.subspan(count);
     return buffer.fill >= size;
