@@ -66,13 +66,17 @@ TEST(LevelTrim, TakesOutWhatTheChainMissesWithinItsRangeAndItsPace)
         {-2, 0.5, 64},  // a limiter that takes half of it back
         {-9, 1, LevelTrim::kMostLift},
         {9, 1, -9 * kStepsPerDecibel},
-        {15, 1, -LevelTrim::kMostCut},
+        {15, 1, -15 * kStepsPerDecibel},  // speech at dialogue gain 9 in the voice profile
+        {25, 1, -LevelTrim::kMostCut},
     };
     for (const Case& row : cases) {
         LevelTrim trim;
         const std::vector<int> trims = Chain(trim).run(75, steady(row.deviation), row.yield);
-        // It hears 1 s of programme first.
+        // It hears 1 s of programme first, and 5 s before it lifts.
         for (int hop = 0; hop < 9; ++hop) EXPECT_EQ(trims[hop], 0) << hop;
+        if (row.trim > 0) {
+            for (int hop = 0; hop < 49; ++hop) EXPECT_EQ(trims[hop], 0) << hop;
+        }
         for (size_t hop = 1; hop < trims.size(); ++hop) {
             // Lifts at 1.25 dB a second, and cuts by 1 dB a hop at most.
             EXPECT_LE(trims[hop] - trims[hop - 1], 2) << hop;
