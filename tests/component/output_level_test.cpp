@@ -234,10 +234,10 @@ TEST_P(ComponentOutputLevelWideRange, KeepsTheProgrammesDynamics)
                     // not lift.
                     const double first_loud = integrated_loudness(
                         excerpt(playback, kFirstPassage + 1, kFirstPassage + 6));
-                    const std::string name = std::to_string(channels) + " channels, " +
-                                             std::to_string(louder) + " dB louder, level " +
-                                             std::to_string(level) + ", profile " +
-                                             std::to_string(profile);
+                    const testing::Message name = testing::Message()
+                                                  << channels << " channels, " << louder
+                                                  << " dB louder, level " << level << ", profile "
+                                                  << profile;
                     EXPECT_NEAR(lufs, level, 1.5) << name;
                     EXPECT_LE(first_loud, level + 2) << name;
                 }
