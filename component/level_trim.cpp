@@ -15,16 +15,17 @@ constexpr int hops(double seconds)
 }
 
 // Over how long the trim takes a programme's loudness: long enough not to ride its scenes, short
-// enough to follow a programme that changes slowly. While a programme is young the memory spans
-// half of what was heard, and at least 1 s: the chain settles over its first seconds (the
-// dialogue enhancer and the leveler find their gains), and a memory that held those seconds as
-// long as the later ones would let the programme start loud.
+// enough to follow a programme that changes slowly. While the stream or what follows a flush is
+// young the memory spans half of what was heard, and at least 1 s: the chain settles over its
+// first seconds (the dialogue enhancer and the leveler find their gains), and a memory that held
+// those seconds as long as the later ones would let the programme start loud. A programme found
+// by its change of loudness meets a settled chain, and is learnt over the whole memory.
 constexpr double kMemory = hops(20);
 constexpr double kYoungMemory = hops(1);
 constexpr double kYoungMemoryShare = 0.5;
 // A programme's windows count once 1 s of them has passed the gate, and lift it once 5 s have: a
 // quiet start is often a quiet passage, and a programme that is too quiet for a while harms less
-// than one that is too loud. Until it may lift, it cuts at the far pace.
+// than one that is too loud. Until it may lift, a young stream is cut at the far pace.
 constexpr int kWeightHeardFirst = hops(1);
 constexpr int kWeightBeforeLift = hops(5);
 // Windows that lie this far below the level never count, whatever was learnt: they are silence,
@@ -67,6 +68,7 @@ void LevelTrim::restart()
 
 void LevelTrim::remember(int trim)
 {
+    mRecentLearnt[mRecentAt] = mWeight > 0 ? decibels(mPower / mWeight) : loudness::kSilence;
     mRecentTrimSum += trim - std::exchange(mRecentTrims[mRecentAt], trim);
     mRecentAt = (mRecentAt + 1) % loudness::kShortTermHops;
 }
@@ -96,7 +98,8 @@ void LevelTrim::add(const loudness::Windows& output, int level)
 // The memory ages with every hop, whether the window counts or not.
 void LevelTrim::learn(double untrimmed)
 {
-    const double memory = std::clamp(mHeard * kYoungMemoryShare, kYoungMemory, kMemory);
+    const double memory =
+        mAfterJump ? kMemory : std::clamp(mHeard * kYoungMemoryShare, kYoungMemory, kMemory);
     const double kept = 1 - 1 / memory;  // of the memory's weight, at every hop
     mPower *= kept;
     mWeight *= kept;
@@ -110,8 +113,13 @@ void LevelTrim::followJumps(double untrimmedShortTerm)
 {
     if (mHeard < kWeightHeardFirst) return;
     const double learnt = decibels(mPower / mWeight);
+    // Once the chain has settled, a louder programme is weighed against what was learnt before the
+    // short-term window, since the memory follows its loud windows at once and would hide the jump.
+    const double before = mRecentLearnt[mRecentAt];
+    const bool settled = mHeard >= kWeightBeforeLift && before > loudness::kSilence;
+    const double learntBefore = settled ? before : learnt;
     // While a far cut is on its way, the short-term loudness still holds the windows before it.
-    const bool rise = untrimmedShortTerm > learnt + kJump && mTrim - goal() <= kFarCut;
+    const bool rise = untrimmedShortTerm > learntBefore + kJump && mTrim - goal() <= kFarCut;
     const bool fall = untrimmedShortTerm < learnt - kJump && untrimmedShortTerm >= kLevelGate;
     mRiseHops = rise ? mRiseHops + 1 : 0;
     mFallHops = fall ? mFallHops + 1 : 0;
@@ -119,6 +127,8 @@ void LevelTrim::followJumps(double untrimmedShortTerm)
     mPower = mWeight = 0;
     mHeard = 0;
     mRiseHops = mFallHops = 0;
+    mRecentLearnt = nothingLearnt();
+    mAfterJump = true;
 }
 
 // What the memory asks for, once it holds enough.
@@ -134,7 +144,7 @@ void LevelTrim::step()
     if (mHeard < kWeightHeardFirst) return;
     const int move = goal() - mTrim;
     const bool young = mHeard < kWeightBeforeLift;
-    const bool far = move < -kFarCut || young;
+    const bool far = move < -kFarCut || (young && !mAfterJump);
     mTrim += std::clamp(move, far ? -kFarCutStep : -kMostCutStep, young ? 0 : kMostLiftStep);
 }
 

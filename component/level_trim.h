@@ -32,6 +32,12 @@ private:
     void learn(double untrimmed);
     void followJumps(double untrimmedShortTerm);
     void remember(int trim);
+    static constexpr std::array<double, tqs::loudness::kShortTermHops> nothingLearnt()
+    {
+        std::array<double, tqs::loudness::kShortTermHops> learnt{};
+        learnt.fill(tqs::loudness::kSilence);
+        return learnt;
+    }
     int goal() const;
     void step();
 
@@ -41,6 +47,10 @@ private:
     double mWeight = 0;
     // The windows that passed the gate since the memory was last emptied.
     int mHeard = 0;
+    // Since a change of programme was found: the chain has settled, so the memory is whole.
+    bool mAfterJump = false;
+    // What was learnt before each hop of the short-term window, in LU; kSilence where nothing was.
+    std::array<double, tqs::loudness::kShortTermHops> mRecentLearnt = nothingLearnt();
     // The trims in force over the short-term window, in 1/16 dB: a ring and its sum.
     std::array<int, tqs::loudness::kShortTermHops> mRecentTrims{};
     int mRecentTrimSum = 0;

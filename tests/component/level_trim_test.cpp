@@ -106,6 +106,8 @@ TEST(LevelTrim, MeetsEveryProgrammeAfterAnyOther)
         {"a large cut, then a little", 12, 1, 20},
         {"a lift, then a large cut", -5, 11, 8},
         {"a cut, then a lift", 3, -4, 20},
+        // Too small a step for the memory to hide it, which follows loud windows at once.
+        {"a lift, then a little cut", -1.5, 2, 6},
     };
     for (const Case& row : cases) {
         LevelTrim trim;
