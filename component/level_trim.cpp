@@ -15,14 +15,19 @@ constexpr int hops(double seconds)
 }
 
 // Over how long the trim takes a programme's loudness: long enough not to ride its scenes, short
-// enough to follow a programme that changes slowly.
+// enough to follow a programme that changes slowly. While the stream or what follows a flush is
+// young the memory spans half of what was heard, and at least 1 s: the chain settles over its
+// first seconds (the dialogue enhancer and the leveler find their gains), and a memory that held
+// those seconds as long as the later ones would let the programme start loud. A programme found
+// by its change of loudness meets a settled chain, and is learnt over the whole memory.
 constexpr double kMemory = hops(20);
-constexpr double kKept = 1 - 1 / kMemory;  // of the memory's weight, at every hop
+constexpr double kYoungMemory = hops(1);
+constexpr double kYoungMemoryShare = 0.5;
 // A programme's windows count once 1 s of them has passed the gate, and lift it once 5 s have: a
 // quiet start is often a quiet passage, and a programme that is too quiet for a while harms less
-// than one that is too loud.
-constexpr double kWeightHeardFirst = hops(1);
-constexpr double kWeightBeforeLift = hops(5);
+// than one that is too loud. Until it may lift, a young stream is cut at the far pace.
+constexpr int kWeightHeardFirst = hops(1);
+constexpr int kWeightBeforeLift = hops(5);
 // Windows that lie this far below the level never count, whatever was learnt: they are silence,
 // a pause or a quiet passage, which are meant to stay quiet.
 constexpr double kLevelGate = loudness::kRelativeGate;  // LU
@@ -57,6 +62,15 @@ void LevelTrim::restart()
     const int trim = mTrim;
     *this = {};
     mTrim = trim;
+    mRecentTrims.fill(trim);
+    mRecentTrimSum = trim * loudness::kShortTermHops;
+}
+
+void LevelTrim::remember(int trim)
+{
+    mRecentLearnt[mRecentAt] = mWeight > 0 ? decibels(mPower / mWeight) : loudness::kSilence;
+    mRecentTrimSum += trim - std::exchange(mRecentTrims[mRecentAt], trim);
+    mRecentAt = (mRecentAt + 1) % loudness::kShortTermHops;
 }
 
 void LevelTrim::add(const loudness::Windows& output, int level)
@@ -69,7 +83,13 @@ void LevelTrim::add(const loudness::Windows& output, int level)
         return;
     }
     const double trimmed = static_cast<double>(mTrim) / kStepsPerDecibel;
-    followJumps(output.short_term - level - trimmed);
+    remember(mTrim);
+    // The short-term window holds the trims of its 3 s, which lie far from the one in force while
+    // a cut is on its way: taking that one for all of them would find a louder programme in every
+    // loud start.
+    const double trimmedOverWindow =
+        static_cast<double>(mRecentTrimSum) / (loudness::kShortTermHops * kStepsPerDecibel);
+    followJumps(output.short_term - level - trimmedOverWindow);
     learn(output.momentary < loudness::kAbsoluteGate ? loudness::kSilence
                                                      : output.momentary - level - trimmed);
     step();
@@ -78,25 +98,37 @@ void LevelTrim::add(const loudness::Windows& output, int level)
 // The memory ages with every hop, whether the window counts or not.
 void LevelTrim::learn(double untrimmed)
 {
-    mPower *= kKept;
-    mWeight *= kKept;
+    const double memory =
+        mAfterJump ? kMemory : std::clamp(mHeard * kYoungMemoryShare, kYoungMemory, kMemory);
+    const double kept = 1 - 1 / memory;  // of the memory's weight, at every hop
+    mPower *= kept;
+    mWeight *= kept;
     if (untrimmed < kLevelGate) return;
     mPower += std::pow(10, untrimmed / 10);
     mWeight += 1;
+    ++mHeard;
 }
 
 void LevelTrim::followJumps(double untrimmedShortTerm)
 {
-    if (mWeight < kWeightHeardFirst) return;
+    if (mHeard < kWeightHeardFirst) return;
     const double learnt = decibels(mPower / mWeight);
+    // Once the chain has settled, a louder programme is weighed against what was learnt before the
+    // short-term window, since the memory follows its loud windows at once and would hide the jump.
+    const double before = mRecentLearnt[mRecentAt];
+    const bool settled = mHeard >= kWeightBeforeLift && before > loudness::kSilence;
+    const double learntBefore = settled ? before : learnt;
     // While a far cut is on its way, the short-term loudness still holds the windows before it.
-    const bool rise = untrimmedShortTerm > learnt + kJump && mTrim - goal() <= kFarCut;
+    const bool rise = untrimmedShortTerm > learntBefore + kJump && mTrim - goal() <= kFarCut;
     const bool fall = untrimmedShortTerm < learnt - kJump && untrimmedShortTerm >= kLevelGate;
     mRiseHops = rise ? mRiseHops + 1 : 0;
     mFallHops = fall ? mFallHops + 1 : 0;
     if (mRiseHops < kLastingRise && mFallHops < kLastingFall) return;
     mPower = mWeight = 0;
+    mHeard = 0;
     mRiseHops = mFallHops = 0;
+    mRecentLearnt = nothingLearnt();
+    mAfterJump = true;
 }
 
 // What the memory asks for, once it holds enough.
@@ -109,10 +141,11 @@ int LevelTrim::goal() const
 
 void LevelTrim::step()
 {
-    if (mWeight < kWeightHeardFirst) return;
+    if (mHeard < kWeightHeardFirst) return;
     const int move = goal() - mTrim;
-    const int mostLift = mWeight < kWeightBeforeLift ? 0 : kMostLiftStep;
-    mTrim += std::clamp(move, move < -kFarCut ? -kFarCutStep : -kMostCutStep, mostLift);
+    const bool young = mHeard < kWeightBeforeLift;
+    const bool far = move < -kFarCut || (young && !mAfterJump);
+    mTrim += std::clamp(move, far ? -kFarCutStep : -kMostCutStep, young ? 0 : kMostLiftStep);
 }
 
 }  // namespace korva

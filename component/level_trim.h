@@ -5,6 +5,8 @@
 // meter finds at the output. Allocates nothing.
 #pragma once
 
+#include <array>
+
 #include "component/tuning_values.h"
 #include "dsp/loudness/loudness_meter.h"
 
@@ -12,10 +14,11 @@ namespace korva {
 
 class LevelTrim {
 public:
-    // In 1/16 dB, the unit of the leveler's targets. The trim may take out all of the dialogue
-    // enhancer's largest boost, 12 dB; it adds less, since the leveler brings quiet programmes up
-    // itself.
-    static constexpr int kMostCut = 12 * kStepsPerDecibel;
+    // In 1/16 dB, the unit of the leveler's targets. The trim may take out all that the dialogue
+    // enhancer adds to speech, which the leveler does not see: at gain 9 in the voice profile,
+    // speech comes out 15 LU above the leveler's target. It adds less, since the leveler brings
+    // quiet programmes up itself.
+    static constexpr int kMostCut = 20 * kStepsPerDecibel;
     static constexpr int kMostLift = 6 * kStepsPerDecibel;
 
     // Forgets the programme but keeps the trim in force, from which it learns the next.
@@ -28,6 +31,13 @@ public:
 private:
     void learn(double untrimmed);
     void followJumps(double untrimmedShortTerm);
+    void remember(int trim);
+    static constexpr std::array<double, tqs::loudness::kShortTermHops> nothingLearnt()
+    {
+        std::array<double, tqs::loudness::kShortTermHops> learnt{};
+        learnt.fill(tqs::loudness::kSilence);
+        return learnt;
+    }
     int goal() const;
     void step();
 
@@ -35,6 +45,16 @@ private:
     // passed the gate, and their weight, both ageing with time.
     double mPower = 0;
     double mWeight = 0;
+    // The windows that passed the gate since the memory was last emptied.
+    int mHeard = 0;
+    // Since a change of programme was found: the chain has settled, so the memory is whole.
+    bool mAfterJump = false;
+    // What was learnt before each hop of the short-term window, in LU; kSilence where nothing was.
+    std::array<double, tqs::loudness::kShortTermHops> mRecentLearnt = nothingLearnt();
+    // The trims in force over the short-term window, in 1/16 dB: a ring and its sum.
+    std::array<int, tqs::loudness::kShortTermHops> mRecentTrims{};
+    int mRecentTrimSum = 0;
+    int mRecentAt = 0;
     // For which the short-term loudness has lain far above, or far below, the memory.
     int mRiseHops = 0;
     int mFallHops = 0;

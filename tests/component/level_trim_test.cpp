@@ -66,13 +66,17 @@ TEST(LevelTrim, TakesOutWhatTheChainMissesWithinItsRangeAndItsPace)
         {-2, 0.5, 64},  // a limiter that takes half of it back
         {-9, 1, LevelTrim::kMostLift},
         {9, 1, -9 * kStepsPerDecibel},
-        {15, 1, -LevelTrim::kMostCut},
+        {15, 1, -15 * kStepsPerDecibel},  // speech at dialogue gain 9 in the voice profile
+        {25, 1, -LevelTrim::kMostCut},
     };
     for (const Case& row : cases) {
         LevelTrim trim;
         const std::vector<int> trims = Chain(trim).run(75, steady(row.deviation), row.yield);
-        // It hears 1 s of programme first.
+        // It hears 1 s of programme first, and 5 s before it lifts.
         for (int hop = 0; hop < 9; ++hop) EXPECT_EQ(trims[hop], 0) << hop;
+        if (row.trim > 0) {
+            for (int hop = 0; hop < 49; ++hop) EXPECT_EQ(trims[hop], 0) << hop;
+        }
         for (size_t hop = 1; hop < trims.size(); ++hop) {
             // Lifts at 1.25 dB a second, and cuts by 1 dB a hop at most.
             EXPECT_LE(trims[hop] - trims[hop - 1], 2) << hop;
@@ -102,6 +106,8 @@ TEST(LevelTrim, MeetsEveryProgrammeAfterAnyOther)
         {"a large cut, then a little", 12, 1, 20},
         {"a lift, then a large cut", -5, 11, 8},
         {"a cut, then a lift", 3, -4, 20},
+        // Too small a step for the memory to hide it, which follows loud windows at once.
+        {"a lift, then a little cut", -1.5, 2, 6},
     };
     for (const Case& row : cases) {
         LevelTrim trim;

@@ -173,6 +173,45 @@ TEST_F(ComponentOutputLevelSequence, AChangeOfProgrammeIsMetWithinSeconds)
     }
 }
 
+// The dialogue enhancer lifts speech by as much as 15 LU at gain 9, and the chain settles over the
+// first seconds; the trim must meet it before the start blasts, and take all of it out.
+TEST_F(ComponentOutputLevelSequence, SpeechAtAHighDialogueGainStartsWithoutABlast)
+{
+    for (const int channels : {2, 5}) {
+        const Piece programme = speech(channels, seconds(30), kSeed);
+        for (const int level : {-23, -17, -11}) {
+            const Frames frames = programme.at(level);
+            for (unsigned profile = 0; profile < kProfiles; ++profile) {
+                const Playback playback =
+                    played({{kDialogueGain, 9}, {kProfileIndex, profile}, {kOutputLevel, level}},
+                           {frames});
+                const Excursion start = excursion(playback, 5, -1, level);
+                const double lufs = integrated_loudness(excerpt(playback, 10));
+                EXPECT_LE(start.above, 3)
+                    << channels << " channels, level " << level << ", profile " << profile;
+                EXPECT_NEAR(lufs, level, 1.5)
+                    << channels << " channels, level " << level << ", profile " << profile;
+            }
+        }
+    }
+}
+
+// A flush forgets the programme before it, so the next one is learnt from its start, sooner than
+// the change of programme would be found in it.
+TEST_F(ComponentOutputLevelSequence, AFlushLearnsTheNextProgrammeSoonerThanPlayingOn)
+{
+    const Frames speech_at_level = speech(2, seconds(40), kSeed).at(kLevel);
+    const Frames music = shared_music(2, seconds(20), kSeed).at(kLevel);
+    const Settings settings{{kDialogueGain, 9}, {kOutputLevel, kLevel}};
+    const double change = static_cast<double>(speech_at_level.size() * kSliceLength) / kRate;
+    const auto soon = [&](const Playback& playback) {
+        return integrated_loudness(excerpt(playback, change + 2, change + 12));
+    };
+    const double played_on = soon(played(settings, {speech_at_level, music}));
+    const double flushed = soon(played(settings, {speech_at_level, music}, {Change{}}));
+    EXPECT_GT(flushed, played_on + 1);
+}
+
 class ComponentOutputLevelWideRange : public ComponentOutputLevelSequence,
                                       public testing::WithParamInterface<const char*> {};
 
@@ -181,23 +220,27 @@ TEST_P(ComponentOutputLevelWideRange, KeepsTheProgrammesDynamics)
     if (kSanitized && std::string(GetParam()) != "speaker") GTEST_SKIP() << "release builds only";
     device.set(GetParam());
     const size_t kLength = seconds(40);
-    for (const int channels : {2, 5}) {
-        const Piece music = wide_range_music(channels, kLength, kSeed);
-        const Frames frames = music.at(-20);
-        for (const int level : {-23, -17, -11}) {
-            for (unsigned profile = 0; profile < korva::kProfileCount; ++profile) {
-                const Playback playback =
-                    played({{kProfileIndex, profile}, {kOutputLevel, level}}, {frames});
-                const double lufs = integrated_loudness(excerpt(playback, 10));
-                // The first loud passage, once faded in. A memory that the quiet passage before
-                // it lifted put it 2.7 LU above; now the worst case is 2.0 (5.1, level -17, movie
-                // profile, headphones).
-                const double first_loud =
-                    integrated_loudness(excerpt(playback, kFirstPassage + 1, kFirstPassage + 6));
-                EXPECT_NEAR(lufs, level, 1.5)
-                    << channels << " channels, level " << level << ", profile " << profile;
-                EXPECT_LE(first_loud, level + 2.5)
-                    << channels << " channels, level " << level << ", profile " << profile;
+    // Loudness ranges of 20 LU, and of 23-24 LU as in music mastered for the home.
+    for (const double louder : {0.0, 3.5}) {
+        for (const int channels : {2, 5}) {
+            const Piece music = wide_range_music(channels, kLength, kSeed, louder);
+            const Frames frames = music.at(-20);
+            for (const int level : {-23, -17, -11}) {
+                for (unsigned profile = 0; profile < korva::kProfileCount; ++profile) {
+                    const Playback playback =
+                        played({{kProfileIndex, profile}, {kOutputLevel, level}}, {frames});
+                    const double lufs = integrated_loudness(excerpt(playback, 10));
+                    // The first loud passage, once faded in, which the quiet one before it must
+                    // not lift.
+                    const double first_loud = integrated_loudness(
+                        excerpt(playback, kFirstPassage + 1, kFirstPassage + 6));
+                    const testing::Message name = testing::Message()
+                                                  << channels << " channels, " << louder
+                                                  << " dB louder, level " << level << ", profile "
+                                                  << profile;
+                    EXPECT_NEAR(lufs, level, 1.5) << name;
+                    EXPECT_LE(first_loud, level + 2) << name;
+                }
             }
         }
     }

@@ -7,7 +7,7 @@
 
 namespace test {
 
-Piece wide_range_music(int channels, size_t length, uint64_t seed)
+Piece wide_range_music(int channels, size_t length, uint64_t seed, double louder)
 {
     constexpr double kRate = 48000;
     constexpr double kQuietPassage = -20;  // dB
@@ -19,11 +19,13 @@ Piece wide_range_music(int channels, size_t length, uint64_t seed)
     Random random(seed + 50);
     Signal gain(length);
     bool loud = false;
+    int loud_passages = 0;
     double from = from_db(kQuietPassage);
     for (size_t start = 0; start < length; loud = !loud) {
         const double seconds = start == 0 ? kFirstPassage : random.uniform(6, 12);
         const auto passage = static_cast<size_t>(seconds * kRate);
-        const double to = loud ? 1 : from_db(kQuietPassage);
+        const double to =
+            !loud ? from_db(kQuietPassage) : from_db(loud_passages++ % 2 == 1 ? louder : 0);
         for (size_t i = start; i < std::min(length, start + passage); ++i) {
             const double share = std::min(1.0, static_cast<double>(i - start) / fade);
             gain[i] = static_cast<float>(from + (to - from) * share);
