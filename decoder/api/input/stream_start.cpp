@@ -103,16 +103,16 @@ void vouch(tsid_ctx& tsid, int slices)
 {
     StreamStart& start = tsid.start;
     start.is_vouched = true;
-    start.awaits_dependent = false;
     start.is_unconfirmed = false;
     const HeldFormat* held = find_format(start, start.sound.header);
     start.lost_before_input = held == nullptr ? 0 : std::min(held->count_before_input, slices);
     start.held = {};
     const bool has_layout = zep_omc_int_frmd_ispresent(start.sound_dependent);
-    if (slices > 0) {
-        make_lost_frame(start.lost, start.sound, *tsid.pools);
-        if (has_layout) make_lost_frame(start.lost_dependent, start.sound_dependent, *tsid.pools);
-    }
+    start.is_sound_dependent_lost = start.awaiting == StreamStart::Awaiting::next_dependent;
+    start.awaiting = StreamStart::Awaiting::nothing;
+    if (slices > 0) make_lost_frame(start.lost, start.sound, *tsid.pools);
+    if (has_layout && (slices > 0 || start.is_sound_dependent_lost))
+        make_lost_frame(start.lost_dependent, start.sound_dependent, *tsid.pools);
     // One that came before `sound` belongs to a lost slice, whose concealment takes its place.
     if (has_layout) note_sound_dependent(start, tsid, start.sound_dependent);
     if (!start.is_dependent_of_sound) zep_omc_int_frmd_release(start.sound_dependent, *tsid.pools);
@@ -120,20 +120,61 @@ void vouch(tsid_ctx& tsid, int slices)
     register_vouched_frame(tsid);
 }
 
-// The frame after the first sound one, while that waits for a sound dependent frame to give the
-// held frames' slices their layout. Returns whether it was that frame.
-bool completes_vouching(tsid_ctx& tsid, const omc_frame_desc& frame, bool is_sound)
+// Nothing has shown the layout of the slices that waited: like the held frames before them, they
+// are lost until a later sound frame vouches for them.
+void give_up_waiting(tsid_ctx& tsid)
 {
     StreamStart& start = tsid.start;
-    if (!start.awaits_dependent) return false;
-    if (is_sound && is_first_dependent(frame.header) && count_held(start, frame.header) > 0) {
-        keep(start.sound_dependent, frame, *tsid.pools);
-        start.is_dependent_of_sound = true;
-        vouch(tsid, count_held(start, start.sound.header));
-        return true;
+    const auto is_before_input = [&](uint64_t position) { return position < tsid.input_start; };
+    add_held(start, start.sound.header, is_before_input(start.sound_start));
+    add_held(start, start.failed_dependent, is_before_input(start.sound_start));
+    if (zep_omc_int_frmd_ispresent(start.next_sound))
+        add_held(start, start.next_sound.header, is_before_input(start.next_start));
+    zep_omc_int_frmd_release(start.sound, *tsid.pools);
+    zep_omc_int_frmd_release(start.next_sound, *tsid.pools);
+    start.awaiting = StreamStart::Awaiting::nothing;
+}
+
+// A frame while the first sound one waits for a sound dependent frame to give the held frames'
+// slices, and its own, their layout. Returns whether it took the frame.
+bool completes_vouching(tsid_ctx& tsid, const omc_frame_desc& frame, bool is_sound)
+{
+    using Awaiting = StreamStart::Awaiting;
+    StreamStart& start = tsid.start;
+    const bool is_dependent = is_first_dependent(frame.header);
+    switch (start.awaiting) {
+        case Awaiting::nothing: return false;
+        case Awaiting::dependent:
+        case Awaiting::next_dependent:
+            if (is_sound && is_dependent && count_held(start, frame.header) > 0) {
+                keep(start.sound_dependent, frame, *tsid.pools);
+                start.is_dependent_of_sound = true;
+                vouch(tsid, count_held(start, start.sound.header));
+                return true;
+            }
+            if (start.awaiting == Awaiting::next_dependent) {
+                give_up_waiting(tsid);
+                return false;
+            }
+            // The dependent frame of its own slice failed: the next slice's may show the layout.
+            if (!is_sound && is_dependent) {
+                start.failed_dependent = frame.header;
+                start.awaiting = Awaiting::next_slice;
+                return true;
+            }
+            // No frame shows the layout of the held frames' slices, so none of them plays.
+            vouch(tsid, 0);
+            return false;
+        case Awaiting::next_slice:
+            if (is_sound && begins_slice(frame.header)) {
+                keep(start.next_sound, frame, *tsid.pools);
+                start.next_start = tsid.registering_start;
+                start.awaiting = Awaiting::next_dependent;
+                return true;
+            }
+            give_up_waiting(tsid);
+            return false;
     }
-    // No frame shows the layout of the held frames' slices, so none of them plays.
-    vouch(tsid, 0);
     return false;
 }
 
@@ -161,7 +202,7 @@ void note_inner_header(tsid_ctx& tsid, const omc_frame_desc& inner)
 bool hold_damaged_frame(tsid_ctx& tsid, const omc_frame_desc& frame, uint64_t end)
 {
     StreamStart& start = tsid.start;
-    completes_vouching(tsid, frame, false);
+    if (completes_vouching(tsid, frame, false)) return true;
     if (start.is_vouched) return false;
     start.is_unconfirmed = true;
     start.unconfirmed = frame.header;
@@ -197,10 +238,14 @@ void register_sound_frame(tsid_ctx& tsid, const omc_frame_desc& frame, bool swap
     start.sound_swapped = swapped;
     start.sound_start = tsid.registering_start;
     const int lost = count_held(start, frame.header);
-    start.awaits_dependent = lost > 0 && holds_first_dependent(start) &&
-                             is_dependent_decoded(tsid) &&
-                             !zep_omc_int_frmd_ispresent(start.sound_dependent);
-    if (!start.awaits_dependent) vouch(tsid, lost);
+    const bool awaits_dependent = lost > 0 && holds_first_dependent(start) &&
+                                  is_dependent_decoded(tsid) &&
+                                  !zep_omc_int_frmd_ispresent(start.sound_dependent);
+    if (awaits_dependent) {
+        start.awaiting = StreamStart::Awaiting::dependent;
+    } else {
+        vouch(tsid, lost);
+    }
 }
 
 bool hides_layout(const tsid_ctx& tsid, const omc_frame_desc& frame)
@@ -232,27 +277,50 @@ bool register_vouched_frame(tsid_ctx& tsid)
     }
     start.lost_slices = 0;
     zep_omc_int_frmd_release(start.lost, pools);
-    zep_omc_int_frmd_release(start.lost_dependent, pools);
-    for (omc_frame_desc* waiting : {&start.sound, &start.sound_dependent}) {
-        if (!zep_omc_int_frmd_ispresent(*waiting)) continue;
-        register_waiting_frame(tsid, *waiting, start.sound_swapped, start.sound_start);
-        zep_omc_int_frmd_release(*waiting, pools);
+    if (!start.is_sound_dependent_lost) zep_omc_int_frmd_release(start.lost_dependent, pools);
+    // The slice of `sound`, then that of `next_sound` where the first one lost its dependent frame.
+    const std::array<std::pair<omc_frame_desc*, uint64_t>, 4> waiting{{
+        {&start.sound, start.sound_start},
+        {&start.lost_dependent, start.sound_start},
+        {&start.next_sound, start.next_start},
+        {&start.sound_dependent,
+         start.is_sound_dependent_lost ? start.next_start : start.sound_start},
+    }};
+    for (const auto& [frame, frame_start] : waiting) {
+        if (!zep_omc_int_frmd_ispresent(*frame)) continue;
+        register_waiting_frame(tsid, *frame, start.sound_swapped, frame_start);
+        zep_omc_int_frmd_release(*frame, pools);
         return true;
     }
     return false;
+}
+
+void settle_stream_start(tsid_ctx& tsid)
+{
+    StreamStart& start = tsid.start;
+    if (start.awaiting != StreamStart::Awaiting::next_dependent) return;
+    // The stream ended before the dependent frame of the slice of `next_sound`: that slice plays
+    // alone, and no frame shows the layout of those before it.
+    zep_omc_int_frmd_release(start.sound, *tsid.pools);
+    std::swap(start.sound, start.next_sound);
+    start.sound_start = start.next_start;
+    start.held = {};
+    start.awaiting = StreamStart::Awaiting::nothing;
+    vouch(tsid, 0);
 }
 
 void forget_stream_start(tsid_ctx& tsid)
 {
     StreamStart& start = tsid.start;
     if (tsid.pools != nullptr) {
-        for (omc_frame_desc* frame :
-             {&start.sound, &start.sound_dependent, &start.lost, &start.lost_dependent}) {
+        for (omc_frame_desc* frame : {&start.sound, &start.sound_dependent, &start.next_sound,
+                                      &start.lost, &start.lost_dependent}) {
             zep_omc_int_frmd_release(*frame, *tsid.pools);
         }
     }
-    start.is_vouched = start.awaits_dependent = start.is_dependent_due = false;
-    start.is_dependent_of_sound = false;
+    start.is_vouched = start.is_dependent_due = false;
+    start.awaiting = StreamStart::Awaiting::nothing;
+    start.is_dependent_of_sound = start.is_sound_dependent_lost = false;
     start.is_unconfirmed = false;
     start.sound_dependents = 0;
     start.held = {};

@@ -38,15 +38,29 @@ struct StreamStart {
     // The frames held so far, including the dependent frames of program 0, by format.
     std::array<HeldFormat, kFormatsHeld> held{};
 
+    // What the first sound frame waits for while no sound dependent frame of program 0 has shown
+    // the layout that the 7.1 path decodes.
+    enum class Awaiting : uint8_t {
+        nothing,
+        dependent,       // `sound` waits for the frame after it
+        next_slice,      // that one failed: `sound` waits for the core of the next slice
+        next_dependent,  // and `next_sound`, that core, for the frame after it
+    };
+
     // The sound frame that vouched, and a sound frame of program 0's first dependent substream
     // where the held frames had such a substream: its header gives their slices their layout. It
-    // came either before `sound`, in a held frame's slice, or right after it, in its slice.
+    // came before `sound`, in a held frame's slice, right after it, in its slice, or right after
+    // `next_sound`, when the one in the slice of `sound` failed.
     omc_frame_desc sound;
     omc_frame_desc sound_dependent;
     bool is_dependent_of_sound = false;
     bool sound_swapped = false;
-    uint64_t sound_start = 0;       // in bytes of the input
-    bool awaits_dependent = false;  // `sound` waits for the frame after it
+    uint64_t sound_start = 0;  // in bytes of the input
+    Awaiting awaiting = Awaiting::nothing;
+    Header failed_dependent{};  // the header of the one in the slice of `sound`
+    omc_frame_desc next_sound;
+    uint64_t next_start = 0;               // in bytes of the input
+    bool is_sound_dependent_lost = false;  // the slice of `sound` plays `lost_dependent`
     // The lost frames that play in place of the held ones, in the sound frames' formats.
     omc_frame_desc lost;
     omc_frame_desc lost_dependent;
@@ -81,6 +95,10 @@ bool hides_layout(const tsid_ctx& tsid, const omc_frame_desc& frame);
 // Registers the next of the frames that a sound frame vouched for, or that frame itself. False
 // when none is waiting.
 bool register_vouched_frame(tsid_ctx& tsid);
+
+// The stream has ended, and no later frame will show a layout: of the slices that wait for one,
+// the last plays, if its own dependent frame has not failed.
+void settle_stream_start(tsid_ctx& tsid);
 
 // Back to a stream that nothing vouches for, which drops what waits.
 void forget_stream_start(tsid_ctx& tsid);

@@ -276,6 +276,7 @@ bool end_stream(tsid_ctx& tsid)
 {
     if (tsid.state == SliceState::complete) return true;
     drop_partial_frame(tsid);
+    settle_stream_start(tsid);
     if (has_been_processed(tsid) && !move_on_to_pending_frame(tsid)) return true;
     // The frames that waited for a sound frame at the stream's start may fill more slices than
     // this one, each of which takes a call.

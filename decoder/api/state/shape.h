@@ -37,10 +37,13 @@ struct InstanceShape {
     }
 
     // A frame for each front end, the first frame of the next slice for each input, and one for
-    // the bytes that a damaged frame hands on to the frame found inside it.
+    // the bytes that a damaged frame hands on to the frame found inside it. The dependent path
+    // holds one more: where the dependent frame of the first sound slice fails, that slice waits
+    // for the next one to show its layout, with both cores, the sound dependent frame and the
+    // lost frames made from them held at once.
     int frame_slots() const
     {
-        return 3 + has_dependent_path + 2 * has_associated() + has_metadata_slot;
+        return 3 + 2 * has_dependent_path + 2 * has_associated() + has_metadata_slot;
     }
 
     // The process mode after open.

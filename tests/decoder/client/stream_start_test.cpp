@@ -81,6 +81,12 @@ TEST(ClientStart, JunkOrADamagedStartNeverSetsTheFormat)
          kObjectMode,
          {48000, 8},
          1},
+        // The first sound slice waits for the next one's dependent frame to show the layout.
+        {"damaged first slice and first sound dependent frame of 7.1",
+         interleaved({first_damaged, with_damaged_start(rear, 2)}),
+         8,
+         {48000, 8},
+         0},
     };
     for (const Case& it : cases) {
         SCOPED_TRACE(it.name);
