@@ -8,25 +8,28 @@
 namespace nuv {
 namespace {
 
-// A power of two, for the binary search.
-constexpr size_t kSegments = 32;
+// The most segments of a curve, and one more entry for the end of the last.
+constexpr size_t kMostSegments = kMostCurvePoints - 1;
+constexpr size_t kEntries = kMostCurvePoints;
 
 struct Curve {
-    std::array<float, kSegments> loudness;  // at the start of each segment
-    std::array<float, kSegments> rise;      // of the loudness over the segment
-    std::array<float, kSegments> level_per_loudness;
-    // `loudness`, but out of reach past the last segment, which so extends without end.
-    std::array<float, kSegments> search_keys;
+    std::array<float, kEntries> loudness;  // at the start of each segment
+    std::array<float, kEntries> rise;      // of the loudness over the segment
+    std::array<float, kEntries> level_per_loudness;
 };
+
+constexpr size_t segments_of(size_t index)
+{
+    return static_cast<size_t>(zep::ct::round((1 - kCurveBases[index]) / kCurveStep));
+}
 
 constexpr Curve make_curve(size_t index)
 {
     const auto& points = kCurvePoints[index];
-    const auto last = static_cast<size_t>(zep::ct::round((1 - kCurveBases[index]) / kCurveStep));
+    const size_t last = segments_of(index);
     Curve curve{};
-    curve.search_keys.fill(std::numeric_limits<float>::max());
     for (size_t i = 0; i < last; ++i) {
-        curve.loudness[i] = curve.search_keys[i] = points[i];
+        curve.loudness[i] = points[i];
         curve.rise[i] = points[i + 1] - points[i];
         curve.level_per_loudness[i] = kCurveStep / curve.rise[i];
     }
@@ -45,7 +48,37 @@ constexpr const Curve& curve_of(size_t band)
     return kCurves[std::min(band, kLoudnessCurves - 1)];
 }
 
-using Column = std::array<float, kSegments> Curve::*;
+// Where each segment starts, band by band, so that the bands of a quad look for their segments
+// side by side. Past a curve's last segment the start is out of reach, so that segment extends
+// without end.
+constexpr std::array<BandValues, kMostSegments> kSegmentStarts = [] {
+    std::array<BandValues, kMostSegments> starts{};
+    for (size_t band = 0; band < kMaxAnalysisBands; ++band) {
+        const size_t curve = std::min(band, kLoudnessCurves - 1);
+        for (size_t segment = 0; segment < kMostSegments; ++segment) {
+            starts[segment][band] = segment < segments_of(curve)
+                                        ? kCurvePoints[curve][segment]
+                                        : std::numeric_limits<float>::max();
+        }
+    }
+    return starts;
+}();
+
+// The search counts the starts that a loudness reaches, which finds its segment only as they rise.
+constexpr bool starts_rise()
+{
+    for (size_t segment = 1; segment < kMostSegments; ++segment) {
+        for (size_t band = 0; band < kMaxAnalysisBands; ++band) {
+            const float start = kSegmentStarts[segment][band];
+            const bool is_beyond = start == std::numeric_limits<float>::max();
+            if (!is_beyond && !(kSegmentStarts[segment - 1][band] < start)) return false;
+        }
+    }
+    return true;
+}
+static_assert(starts_rise());
+
+using Column = std::array<float, kEntries> Curve::*;
 
 // For each band of a quad, one entry of its curve.
 ZEP_INLINE Quad gather(Column column, size_t quad, simd::i32x4 segments)
@@ -56,25 +89,24 @@ ZEP_INLINE Quad gather(Column column, size_t quad, simd::i32x4 segments)
     return Quad{entry(0), entry(1), entry(2), entry(3)};
 }
 
-ZEP_INLINE int32_t find_segment(size_t band, float loudness)
+// The last segment that starts at or below the loudness, and the first where none does.
+ZEP_INLINE simd::i32x4 find_segments(size_t quad, Quad loudness)
 {
-    size_t segment = 0;
-    for (size_t stride = kSegments / 2; stride != 0; stride /= 2) {
-        segment += stride * size_t{curve_of(band).search_keys[segment + stride] <= loudness};
+    simd::i32x4 segments{};
+#pragma GCC unroll 32
+    for (size_t segment = 1; segment < kMostSegments; ++segment) {
+        // A comparison gives -1 where it holds.
+        segments -= simd::load<Quad>(&kSegmentStarts[segment][quad * kQuadBands]) <= loudness;
     }
-    return static_cast<int32_t>(segment);
+    return segments;
 }
 
 BandVector loudness_to_levels(const BandVector& loudness)
 {
-    const BandValues values = loudness.values();
     BandVector above_base;
 #pragma GCC unroll 5
     for (size_t quad = 0; quad < kQuads; ++quad) {
-        const auto find = [&](size_t lane) {
-            return find_segment(quad * kQuadBands + lane, values[quad * kQuadBands + lane]);
-        };
-        const simd::i32x4 segments{find(0), find(1), find(2), find(3)};
+        const simd::i32x4 segments = find_segments(quad, loudness.quads[quad]);
         const Quad into_segment = loudness.quads[quad] - gather(&Curve::loudness, quad, segments);
         above_base.quads[quad] = simd::convert<Quad>(segments) * kCurveStep +
                                  into_segment * gather(&Curve::level_per_loudness, quad, segments);
