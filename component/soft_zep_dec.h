@@ -50,7 +50,7 @@ private:
     c2_status_t decodeInput(InputBuffer& input, OutputBlock& output);
     bool decodeStep(InputBuffer& input, OutputBlock& output);
     c2_status_t endStream(OutputBlock& output);
-    void noteLag(int status, int32_t used);
+    void noteLag(int status);
     std::optional<int32_t> takeTimeSlice(int status, OutputBlock& output, int64_t mostSamples);
     bool postProcess();
     void noteFormat();
@@ -90,7 +90,6 @@ private:
         int64_t samples = 0;
         int64_t decodedSamples = 0;
         int64_t lagSamples = 0;
-        bool hasTakenInput = false;
         bool lagIsKnown = false;
     };
     WorkTally mWork;

@@ -8,11 +8,11 @@
 #include "component/media_buffer.h"
 #include "component/parameters.h"
 #include "component/soft_zep_dec.h"
+#include "zepdec/component.h"
 
 namespace android {
 namespace {
 
-constexpr int64_t kPostProcessorLatency = 737;  // samples
 constexpr int64_t kMicrosecondsPerSecond = 1'000'000;
 constexpr int64_t kBlockSamples = 256;
 
@@ -119,7 +119,7 @@ bool C2SoftZepDec::decodeStep(InputBuffer& input, OutputBlock& output)
 
     const int status = zepdec_process(&config, mDecoderHandle);
     const int32_t used = config.inputBufferUsedLength;
-    noteLag(status, used);
+    noteLag(status);
     const std::optional<int32_t> bytes = takeTimeSlice(status, output, INT64_MAX);
     if (!bytes) return false;
     mWork.decodedSamples = mWork.samples;
@@ -131,18 +131,16 @@ bool C2SoftZepDec::decodeStep(InputBuffer& input, OutputBlock& output)
     return used != 0 || completedTimeSlice;
 }
 
-// The slices that come out before this work's bytes have begun a second one were begun by earlier
-// input: the one that its first frame completes, and those that a damaged start held until then,
-// which come out without taking a byte.
-void C2SoftZepDec::noteLag(int status, int32_t used)
+// The slices that come out before the first one that this work's bytes began were begun by
+// earlier works: the one that waited for the next to begin, and those that a damaged start held.
+void C2SoftZepDec::noteLag(int status)
 {
-    if (mWork.lagIsKnown) return;
-    if (used != 0 && mWork.hasTakenInput) {
+    if (mWork.lagIsKnown || status != ZEPDEC_OK) return;
+    if (mConfig->sliceBegunEarlier == 0) {
         mWork.lagIsKnown = true;
         return;
     }
-    if (status == ZEPDEC_OK) mWork.lagSamples += mConfig->frameLengthSamplesPerChannel;
-    mWork.hasTakenInput |= used != 0;
+    mWork.lagSamples += mConfig->frameLengthSamplesPerChannel;
 }
 
 // A slice is complete only when the next one begins, so the last one waits for the end. After it,
@@ -150,7 +148,7 @@ void C2SoftZepDec::noteLag(int status, int32_t used)
 // plays out into slices of silence.
 c2_status_t C2SoftZepDec::endStream(OutputBlock& output)
 {
-    int64_t heldBack = int64_t{mConfig->decoderLatency} + kPostProcessorLatency;
+    int64_t heldBack = kZepdecComponentDelay;
     for (bool isLastSlice = true; heldBack > 0; isLastSlice = false) {
         if (const c2_status_t status = output.reserveTimeSlice(); status != C2_OK) return status;
         setMultiChannelPCMOutDownmix();
@@ -160,9 +158,15 @@ c2_status_t C2SoftZepDec::endStream(OutputBlock& output)
         const bool goesOn =
             status == ZEPDEC_OK || (isLastSlice && status == ZEPDEC_INVALID_BLOCK_COUNT);
         if (!goesOn) break;
-        const int64_t wanted = isLastSlice ? INT64_MAX : heldBack;
-        if (!takeTimeSlice(status, output, wanted)) return C2_CORRUPTED;
-        if (!isLastSlice) heldBack -= mConfig->frameLengthSamplesPerChannel;
+        const bool ringsOut = status == ZEPDEC_OK && mConfig->ringsOut != 0;
+        const int64_t samplesBefore = mWork.samples;
+        if (!takeTimeSlice(status, output, ringsOut ? heldBack : INT64_MAX)) return C2_CORRUPTED;
+        if (ringsOut) {
+            heldBack -= mConfig->frameLengthSamplesPerChannel;
+        } else {
+            // Each slice of the stream but the last was completed by the frame after it.
+            mWork.decodedSamples = samplesBefore;
+        }
     }
     return C2_OK;
 }
@@ -243,7 +247,7 @@ c2_cntr64_t C2SoftZepDec::outputTimestamp()
 {
     const int32_t rate = std::max(mSampleRate, 1);
     const auto toUs = [rate](int64_t samples) { return samples * kMicrosecondsPerSecond / rate; };
-    const int64_t delayUs = toUs(int64_t{mConfig->decoderLatency} + kPostProcessorLatency);
+    const int64_t delayUs = toUs(kZepdecComponentDelay);
     const auto clockUs = [this] {
         return mTimelineOriginUs + mTimelineSamples * kMicrosecondsPerSecond / mTimelineRate;
     };

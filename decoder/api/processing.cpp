@@ -88,6 +88,7 @@ int32_t zepi_omc_processtimeslice(omc_ctx* instance, omc_out_params* out)
 
     instance->has_started = true;
     zep_omc_int_omc_switchparams(*instance);
+    out->begun_before_input = main_input.first_before_input ? 1 : 0;
     if (has_frame) {
         decode_slice(*instance, *out);
     } else if (main_input.state != SliceState::idle) {

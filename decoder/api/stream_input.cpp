@@ -29,7 +29,9 @@ int32_t zepi_omc_addbytes(omc_ctx* instance, const uint8_t* bytes, int32_t lengt
 int32_t zepi_omc_timeslicecomplete(omc_ctx* instance, int32_t input)
 {
     if (instance == nullptr || !is_input(input)) return ZEPI_OMC_ERR_ARGUMENT;
-    return end_stream(instance->inputs[input]) ? ZEPI_OMC_OK : ZEPI_OMC_ERR_FRAME_BUFFER;
+    tsid_ctx& tsid = instance->inputs[input];
+    if (resume_collecting(tsid)) collect_unfinished_frame(tsid, instance->inputs[0]);
+    return end_stream(tsid) ? ZEPI_OMC_OK : ZEPI_OMC_ERR_FRAME_BUFFER;
 }
 
 int32_t zepi_omc_ringout(omc_ctx* instance, int32_t input)

@@ -225,6 +225,8 @@ int32_t play_slice(ZepdecContext& context, ZepdecConfig& config, bool rings_out 
         deliver_pcm(context, config);
     }
     if (!rings_out) config.loudnessProfile = select_loudness_profile(context);
+    config.ringsOut = rings_out ? 1 : 0;
+    config.sliceBegunEarlier = context.out.begun_before_input;
     ZEP_LOGV("zepdec_process: one frame processed");
     return ZEPDEC_OK;
 }

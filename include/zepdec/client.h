@@ -80,6 +80,13 @@ struct ZepdecConfig {
     // Out, with ZEPDEC_OK: -1 without loudness metadata. With it, the dynamic range profile 0..5 of
     // the stream's program information, or 1 if that names none.
     int32_t loudnessProfile;
+    // Out, with ZEPDEC_OK: 1 when zepdec_end_stream played out what the decoder held back, 0 for a
+    // time slice of the stream.
+    uint32_t ringsOut;
+    // Out, with ZEPDEC_OK: 1 when the slice began with input that an earlier buffer gave, used up
+    // before this one: a slice that waited for the next one to begin, or that a damaged start held
+    // back.
+    uint32_t sliceBegunEarlier;
 };
 
 typedef struct ZepdecContext ZepdecContext;
@@ -111,12 +118,13 @@ ZEP_API ZepdecContext* zepdec_open(ZepdecConfig* config);
 ZEP_API int32_t zepdec_process(ZepdecConfig* config, ZepdecContext* context);
 
 // After the last input of a stream, plays what is left of it, one time slice a call, with the
-// results and outputs of zepdec_process. The first call decodes the stream's last slice; it gives
-// ZEPDEC_INVALID_BLOCK_COUNT when that holds no audio. Each further call gives a slice of the
-// stream's format in which the decoder plays out what it holds back: the first decoderLatency
-// samples of these slices carry the end of the stream, and silence follows;
-// ZEPDEC_INVALID_BLOCK_COUNT when nothing has played. New input to zepdec_process starts the next
-// stream.
+// results and outputs of zepdec_process. The first calls decode the stream's last slices: mostly
+// one, but more where the end held a frame that a damaged one had hidden, or the frames of a
+// damaged start; the first gives ZEPDEC_INVALID_BLOCK_COUNT when it holds no audio. Each further
+// call, with ringsOut 1, gives a slice of the stream's format in which the decoder plays out what
+// it holds back: the first decoderLatency samples of these slices carry the end of the stream,
+// and silence follows; ZEPDEC_INVALID_BLOCK_COUNT when nothing has played. New input to
+// zepdec_process starts the next stream.
 ZEP_API int32_t zepdec_end_stream(ZepdecConfig* config, ZepdecContext* context);
 
 // Frees the context and the blocks named in `config`. A null context does nothing.

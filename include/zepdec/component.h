@@ -6,9 +6,17 @@
 #error "zepdec/component.h is a C++ header"
 #endif
 
+#include <stdint.h>
+
 #include "zepdec/export.h"
 
 class C2ComponentFactory;
+
+// In samples at the output's rate. The component decodes objects, which the decoder holds back by
+// 1184 samples (zepi_omc_query), and post-processes them as QMF, which the post-processor holds
+// back by 737 (zepdec/postproc.h). Its timestamps place each output that much before its input,
+// and after the last time slice of a stream it plays that much more.
+inline constexpr int64_t kZepdecComponentDelay = 1184 + 737;
 
 // A new factory of "c2.korva.eac3.decoder" components and interfaces. Each of those has a
 // parameter set of its own, and may outlive the factory but not the loaded library.

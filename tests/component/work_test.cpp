@@ -5,6 +5,7 @@
 #include "tests/support/measure.h"
 #include "tests/support/stream/stock_streams.h"
 #include "tools/host/client/stream_span.h"
+#include "zepdec/component.h"
 
 namespace test {
 namespace {
@@ -36,8 +37,7 @@ protected:
     }
 
     static constexpr int64_t kSliceUs = 32'000;
-    // The decoder's latency in object mode and the post-processor's.
-    static constexpr size_t kHeldBack = 1184 + 737;
+    static constexpr size_t kHeldBack = kZepdecComponentDelay;
     static constexpr size_t kLastOverlap = 256;
 
     const Frames frames = programme_frames({.acmod = 7, .kbps = 320}, 14);
@@ -121,16 +121,53 @@ TEST_F(ComponentWork, EveryOutputIsStampedWhereItsInputAndTheSamplesBeforeItSay)
     for (const Frame& frame : head) EXPECT_GE(run_work(early, frame.bytes, 0).timestampUs, 0);
 }
 
+// However many frames a work holds, and however many of the first ones failed, the first output
+// is stamped where the stream's first slice came in, less the decoding delay, and every later one
+// follows the samples before it: the slices that come out before the first one that the work
+// began were begun by earlier works.
+TEST_F(ComponentWork, AnyCountOfFramesAWorkIsStampedWhereItsSamplesLie)
+{
+    constexpr int64_t kFirstUs = 1'000'000;
+    constexpr int64_t kDelayUs = kZepdecComponentDelay * 1'000'000 / 48'000;
+    constexpr size_t kPayloadByte = 200;
+    for (const size_t per_work : {1, 2, 3}) {
+        for (const size_t damaged : {0, 1, 2, 3, 4}) {
+            SCOPED_TRACE(testing::Message() << per_work << " a work, " << damaged << " damaged");
+            Frames stream = programme_frames({.acmod = 7, .kbps = 320}, 12);
+            for (size_t i = 0; i < damaged; ++i) stream[i].bytes[kPayloadByte] ^= 1;
+            host::Codec codec = started();
+            int64_t expectedUs = kFirstUs - kDelayUs;
+            for (size_t first = 0; first < stream.size(); first += per_work) {
+                Bytes bytes;
+                for (size_t i = first; i < std::min(first + per_work, stream.size()); ++i)
+                    bytes.insert(bytes.end(), stream[i].bytes.begin(), stream[i].bytes.end());
+                const host::FinishedWork work =
+                    run_work(codec, bytes, kFirstUs + static_cast<int64_t>(first) * kSliceUs);
+                if (work.pcm().empty()) continue;
+                EXPECT_EQ(work.timestampUs, expectedUs) << first;
+                expectedUs += static_cast<int64_t>(work.pcm().size() / 2 / kSliceLength) * kSliceUs;
+            }
+        }
+    }
+}
+
 // The last slice of a stream and what the decoder and the post-processor hold back of it play
 // with the work that ends it, so that of a stream of one frame too the host keeps exactly the
-// samples of a plain decode of it, in their places.
+// samples of a plain decode of it, in their places. So they do where the next-to-last frame's
+// header took a hit in its size, and claims more than the rest of the stream: the end shows then
+// that the last frame lay in what it claimed, and that frame is one of the stream's slices, not
+// one of those that carry what is held back.
 TEST_F(ComponentWork, TheEndOfAStreamPlaysWholeAndTheHostKeepsTheStreamsSamples)
 {
+    // In the third byte, the highest bit of E-AC-3's 11-bit frame size: 1024 words more.
+    constexpr uint8_t kHighFrameSizeBit = 0x04;
     connectHdmi(6);
     enum Coded { kL, kC, kR, kLs, kRs };
-    for (const size_t count : {size_t{1}, size_t{12}}) {
-        SCOPED_TRACE(count);
-        const Frames stream = programme_frames({.acmod = 7, .lfe = true, .kbps = 448}, count);
+    for (const auto& [count, hides_the_last] :
+         {std::pair{size_t{1}, false}, {size_t{12}, false}, {size_t{12}, true}}) {
+        SCOPED_TRACE(testing::Message() << count << (hides_the_last ? ", hidden" : ""));
+        Frames stream = programme_frames({.acmod = 7, .lfe = true, .kbps = 448}, count);
+        if (hides_the_last) stream[count - 2].bytes[2] ^= kHighFrameSizeBit;
         host::Codec codec = started();
         host::StreamSpan span;
         span.end(host::StreamSpan::kFirstInputUs + static_cast<int64_t>(count) * kSliceUs);
@@ -156,13 +193,17 @@ TEST_F(ComponentWork, TheEndOfAStreamPlaysWholeAndTheHostKeepsTheStreamsSamples)
         for (Signal& channel : ringing) channel.resize(count * kSliceLength + kLastOverlap);
         for (const auto& [position, coded] :
              {std::pair{0, kL}, {1, kR}, {2, kC}, {4, kLs}, {5, kRs}}) {
-            // The end, which the held-back samples carry, as well as the rest.
-            const size_t settling = count == 1 ? 0 : 2 * kSliceLength;
-            const Match found = match(kept.channel(position), ideal[coded], 0, settling);
-            EXPECT_NEAR(found.gain, kComponentGain, 0.005) << position;
-            EXPECT_LT(found.residual_db, -50) << position;
-            const Match end = match(all.channel(position), ringing[coded], kComponentDelay,
-                                    (count - 1) * kSliceLength);
+            // The end, which the held-back samples carry, as well as the rest, which a concealed
+            // frame does not match.
+            if (!hides_the_last) {
+                const size_t settling = count == 1 ? 0 : 2 * kSliceLength;
+                const Match found = match(kept.channel(position), ideal[coded], 0, settling);
+                EXPECT_NEAR(found.gain, kComponentGain, 0.005) << position;
+                EXPECT_LT(found.residual_db, -50) << position;
+            }
+            // After the overlap with the concealed frame.
+            const size_t last = (count - 1) * kSliceLength + (hides_the_last ? kLastOverlap : 0);
+            const Match end = match(all.channel(position), ringing[coded], kComponentDelay, last);
             EXPECT_LT(end.residual_db, -50) << position;
         }
     }

@@ -24,7 +24,8 @@ using HeaderBytes = std::array<uint8_t, kHeaderBytes>;
 bool fill_to(FrameBuffer& buffer, int size, ByteSpan& bytes)
 {
     const size_t count = std::min<size_t>(std::max(size - buffer.fill, 0), bytes.size());
-    std::memcpy(buffer.bytes() + buffer.fill, bytes.data(), count);
+    // An empty span may have no data at all.
+    if (count > 0) std::memcpy(buffer.bytes() + buffer.fill, bytes.data(), count);
     buffer.fill += static_cast<int>(count);
     bytes = bytes.subspan(count);
     return buffer.fill >= size;
@@ -82,10 +83,12 @@ Gathered gather_frame(FrameBuffer& buffer, ByteSpan& bytes)
     return Gathered::needs_input;
 }
 
-// A gathered frame, whose first `swapped_bytes` may have been swapped in place since.
+// A gathered frame, whose first `swapped_bytes` may have been swapped in place since. Of a frame
+// that the end of the stream cut short, only the first `end` bytes arrived.
 struct Arrived {
     const FrameBuffer& buffer;
     int swapped_bytes = 0;
+    int end = buffer.fill;
 
     uint8_t operator[](int at) const
     {
@@ -229,9 +232,8 @@ bool is_junk(const omc_frame_desc& frame, const Arrived& arrived, int inner_fram
 {
     constexpr int kLongestRepeatedHeader = 64;  // bytes
     if (inner_frame == 0) return false;
-    return inner_frame < header_end(frame) ||
-           (inner_frame <= kLongestRepeatedHeader &&
-            repeats_from(arrived, inner_frame, arrived.buffer.fill));
+    return inner_frame < header_end(frame) || (inner_frame <= kLongestRepeatedHeader &&
+                                               repeats_from(arrived, inner_frame, arrived.end));
 }
 
 struct Checked {
@@ -245,12 +247,13 @@ struct Span {
     uint64_t end = 0;
 };
 
-Checked check_and_register(tsid_ctx& tsid, omc_frame_desc& frame, Span span)
+Checked check_and_register(tsid_ctx& tsid, omc_frame_desc& frame, Span span, int arrived_bytes)
 {
     FrameBuffer& buffer = *frame.buffer;
     const bool swapped = is_swapped(buffer);
+    tsid.registering_start = span.start;
     if (swapped) swap_bytes(std::span(buffer.words).first(buffer.fill / 2));
-    const Arrived arrived{buffer, swapped ? buffer.fill : 0};
+    const Arrived arrived{buffer, swapped ? buffer.fill : 0, std::min(arrived_bytes, buffer.fill)};
     // A frame found inside a damaged one counts only if it is sound itself.
     const int outer_tail = std::exchange(tsid.damaged_tail, 0);
 
@@ -272,8 +275,10 @@ Checked check_and_register(tsid_ctx& tsid, omc_frame_desc& frame, Span span)
             return {ZEPI_OMC_OK, next_inner > 0 ? next_inner : outer_tail};
         }
         confirm_held_frame(tsid, span.start);
-        const int inner_frame = find_inner_frame(tsid, arrived, buffer.fill);
-        if (!is_junk(frame, arrived, inner_frame))
+        const int inner_frame = find_inner_frame(tsid, arrived, arrived.end);
+        // Where the stream ends within it, only a frame after it shows that its time has passed.
+        const bool has_passed = arrived.end == buffer.fill || inner_frame > 0;
+        if (has_passed && !is_junk(frame, arrived, inner_frame))
             register_damaged_frame(tsid, frame, swapped, inner_frame, span.end);
         if (inner_frame > 0) tsid.damaged_tail = buffer.fill - inner_frame;
         return {ZEPI_OMC_OK, inner_frame};
@@ -284,7 +289,7 @@ Checked check_and_register(tsid_ctx& tsid, omc_frame_desc& frame, Span span)
     // An AC-3 frame cut short behind its first section plays that, and the next frame may begin
     // inside what it claimed.
     const int inner_frame =
-        frame.reader->status == kCrc2Failed ? find_inner_frame(tsid, arrived, buffer.fill) : 0;
+        frame.reader->status == kCrc2Failed ? find_inner_frame(tsid, arrived, arrived.end) : 0;
     if (inner_frame > 0) tsid.damaged_tail = buffer.fill - inner_frame;
     return {result == kFmiWarning ? ZEPI_OMC_WARN_HEADER : ZEPI_OMC_OK, inner_frame};
 }
@@ -304,7 +309,7 @@ int32_t register_gathered_frame(tsid_ctx& tsid, uint64_t position)
     buffer.fill = 2 * frame_words;
     const Arrived arrived{buffer, is_swapped(buffer) ? buffer.fill : 0};
     const uint64_t start = position - gathered;
-    const Checked checked = check_and_register(tsid, frame, {start, start + buffer.fill});
+    const Checked checked = check_and_register(tsid, frame, {start, start + buffer.fill}, gathered);
     const int next_start = checked.resume_at > 0 ? checked.resume_at : buffer.fill;
     const Carried carried(arrived, next_start, gathered);
     zep_omc_int_frmd_release(frame, *tsid.pools);
@@ -368,13 +373,44 @@ int32_t take_frames(tsid_ctx& tsid, tsid_ctx& main_input, ByteSpan& bytes)
     return has_warned ? ZEPI_OMC_WARN_HEADER : ZEPI_OMC_OK;
 }
 
+// Made up with zeros to the length that its header claims, a frame that the end of the stream
+// cut short goes through the checks of any frame. False for less than a header.
+bool pad_unfinished_frame(FrameBuffer& buffer)
+{
+    int frame_words = 0;
+    if (buffer.fill < kHeaderBytes || !peek_frame_size(header_of(buffer), frame_words))
+        return false;
+    std::memset(buffer.bytes() + buffer.fill, 0, std::max(2 * frame_words - buffer.fill, 0));
+    return true;
+}
+
 }  // namespace
+
+void collect_unfinished_frame(tsid_ctx& tsid, tsid_ctx& main_input)
+{
+    const omc_frame_desc& reference = main_input.first_frame();
+    ByteSpan none;
+    while (tsid.state == SliceState::collecting) {
+        if (register_vouched_frame(tsid)) continue;
+        if (tsid.partial == nullptr || !check_inner_header(tsid, none)) break;
+        const Gathered gathered = gather_frame(*tsid.partial, none);
+        if (gathered == Gathered::unsupported_header) {
+            drop_first_byte(*tsid.partial);
+            continue;
+        }
+        if (gathered == Gathered::needs_input && !pad_unfinished_frame(*tsid.partial)) break;
+        register_gathered_frame(tsid, tsid.taken);
+    }
+    if (tsid.state == SliceState::complete) zep_omc_int_tsid_validate(tsid, reference);
+}
 
 int32_t collect_frames(tsid_ctx& tsid, tsid_ctx& main_input, ByteSpan& bytes)
 {
     const size_t given = bytes.size();
+    if (given > 0 && std::exchange(tsid.input_ran_out, false)) note_new_input(tsid);
     const int32_t result = take_frames(tsid, main_input, bytes);
     tsid.taken += given - bytes.size();
+    if (given > 0) tsid.input_ran_out = bytes.empty();
     return result;
 }
 

@@ -14,4 +14,10 @@ namespace omc {
 // buffers run out. The result is that of zepi_omc_addbytes.
 int32_t collect_frames(tsid_ctx& tsid, tsid_ctx& main_input, std::span<const uint8_t>& bytes);
 
+// At the end of the stream, the frame that the input is gathering never completes: its header
+// claimed more than the rest of the stream. It is checked as a damaged frame, and the bytes that
+// it claimed are searched again for the frames that they hold, until the slice ends or they run
+// out. A frame found inside a damaged one counts only if it is sound.
+void collect_unfinished_frame(tsid_ctx& tsid, tsid_ctx& main_input);
+
 }  // namespace omc

@@ -46,13 +46,15 @@ int count_held(StreamStart& start, const StreamStart::Header& header)
 }
 
 // A new format takes the place of the one with the fewest frames, which junk is likeliest to have.
-void add_held(StreamStart& start, const StreamStart::Header& header)
+void add_held(StreamStart& start, const StreamStart::Header& header, bool is_before_input)
 {
-    if (HeldFormat* held = find_format(start, header)) {
-        ++held->count;
-        return;
+    HeldFormat* held = find_format(start, header);
+    if (held == nullptr) {
+        held = &*std::ranges::min_element(start.held, {}, &HeldFormat::count);
+        *held = {header, 0, 0};
     }
-    *std::ranges::min_element(start.held, {}, &HeldFormat::count) = {header, 1};
+    ++held->count;
+    held->count_before_input += is_before_input ? 1 : 0;
 }
 
 bool holds_first_dependent(const StreamStart& start)
@@ -103,6 +105,8 @@ void vouch(tsid_ctx& tsid, int slices)
     start.is_vouched = true;
     start.awaits_dependent = false;
     start.is_unconfirmed = false;
+    const HeldFormat* held = find_format(start, start.sound.header);
+    start.lost_before_input = held == nullptr ? 0 : std::min(held->count_before_input, slices);
     start.held = {};
     const bool has_layout = zep_omc_int_frmd_ispresent(start.sound_dependent);
     if (slices > 0) {
@@ -135,11 +139,16 @@ bool completes_vouching(tsid_ctx& tsid, const omc_frame_desc& frame, bool is_sou
 
 }  // namespace
 
+void note_new_input(StreamStart& start)
+{
+    for (HeldFormat& held : start.held) held.count_before_input = held.count;
+}
+
 void confirm_held_frame(tsid_ctx& tsid, uint64_t position)
 {
     StreamStart& start = tsid.start;
     if (std::exchange(start.is_unconfirmed, false) && position == start.unconfirmed_end)
-        add_held(start, start.unconfirmed);
+        add_held(start, start.unconfirmed, start.unconfirmed_start < tsid.input_start);
 }
 
 void note_inner_header(tsid_ctx& tsid, const omc_frame_desc& inner)
@@ -156,6 +165,7 @@ bool hold_damaged_frame(tsid_ctx& tsid, const omc_frame_desc& frame, uint64_t en
     if (start.is_vouched) return false;
     start.is_unconfirmed = true;
     start.unconfirmed = frame.header;
+    start.unconfirmed_start = tsid.registering_start;
     start.unconfirmed_end = end;
     return true;
 }
@@ -173,7 +183,7 @@ void register_sound_frame(tsid_ctx& tsid, const omc_frame_desc& frame, bool swap
         // Program 0's dependent frames belong to the slices of the held frames, or to an earlier
         // period: they wait with the held frames.
         if (frame.header[kFormatStrmtyp] == kDependentStream && tsid.cur_program == 0) {
-            add_held(start, frame.header);
+            add_held(start, frame.header, false);
             if (is_first_dependent(frame.header) && is_dependent_decoded(tsid)) {
                 keep(start.sound_dependent, frame, *tsid.pools);
                 start.is_dependent_of_sound = false;
@@ -185,6 +195,7 @@ void register_sound_frame(tsid_ctx& tsid, const omc_frame_desc& frame, bool swap
     }
     keep(start.sound, frame, *tsid.pools);
     start.sound_swapped = swapped;
+    start.sound_start = tsid.registering_start;
     const int lost = count_held(start, frame.header);
     start.awaits_dependent = lost > 0 && holds_first_dependent(start) &&
                              is_dependent_decoded(tsid) &&
@@ -212,7 +223,11 @@ bool register_vouched_frame(tsid_ctx& tsid)
     if (start.lost_slices > 0 && zep_omc_int_frmd_ispresent(start.lost)) {
         --start.lost_slices;
         start.is_dependent_due = zep_omc_int_frmd_ispresent(start.lost_dependent);
-        zep_omc_int_tsid_registerframe(tsid, start.lost, start.sound_swapped);
+        // Of a lost frame, only whether it came before the current input counts.
+        const bool is_before_input = start.lost_before_input > 0;
+        start.lost_before_input -= is_before_input ? 1 : 0;
+        register_waiting_frame(tsid, start.lost, start.sound_swapped,
+                               is_before_input ? 0 : tsid.input_start);
         return true;
     }
     start.lost_slices = 0;
@@ -220,7 +235,7 @@ bool register_vouched_frame(tsid_ctx& tsid)
     zep_omc_int_frmd_release(start.lost_dependent, pools);
     for (omc_frame_desc* waiting : {&start.sound, &start.sound_dependent}) {
         if (!zep_omc_int_frmd_ispresent(*waiting)) continue;
-        zep_omc_int_tsid_registerframe(tsid, *waiting, start.sound_swapped);
+        register_waiting_frame(tsid, *waiting, start.sound_swapped, start.sound_start);
         zep_omc_int_frmd_release(*waiting, pools);
         return true;
     }
@@ -241,7 +256,7 @@ void forget_stream_start(tsid_ctx& tsid)
     start.is_unconfirmed = false;
     start.sound_dependents = 0;
     start.held = {};
-    start.lost_slices = 0;
+    start.lost_slices = start.lost_before_input = 0;
 }
 
 }  // namespace omc

@@ -19,7 +19,8 @@ struct StreamStart {
     static constexpr int kFormatsHeld = 4;
     struct HeldFormat {
         Header header{};
-        int count = 0;  // frames held in this format
+        int count = 0;               // frames held in this format
+        int count_before_input = 0;  // of them, those that came before the current input
     };
 
     bool is_vouched = false;  // a sound frame has given the stream its format
@@ -32,7 +33,8 @@ struct StreamStart {
     // the next header, or that end anywhere.
     bool is_unconfirmed = false;
     Header unconfirmed{};
-    uint64_t unconfirmed_end = 0;  // in bytes of the input
+    uint64_t unconfirmed_start = 0;  // in bytes of the input
+    uint64_t unconfirmed_end = 0;
     // The frames held so far, including the dependent frames of program 0, by format.
     std::array<HeldFormat, kFormatsHeld> held{};
 
@@ -43,13 +45,18 @@ struct StreamStart {
     omc_frame_desc sound_dependent;
     bool is_dependent_of_sound = false;
     bool sound_swapped = false;
+    uint64_t sound_start = 0;       // in bytes of the input
     bool awaits_dependent = false;  // `sound` waits for the frame after it
     // The lost frames that play in place of the held ones, in the sound frames' formats.
     omc_frame_desc lost;
     omc_frame_desc lost_dependent;
-    int lost_slices = 0;  // still to be registered before `sound`
+    int lost_slices = 0;        // still to be registered before `sound`
+    int lost_before_input = 0;  // of those, the ones whose frames came before the current input
     bool is_dependent_due = false;
 };
+
+// A new input begins after the last one was used up: the frames held so far came before it.
+void note_new_input(StreamStart& start);
 
 // Settles the frame that failed last: it was one of the stream if the next frame, whatever it
 // is, begins at `position`, where it ended.

@@ -72,6 +72,7 @@ void complete_with(tsid_ctx& tsid, const omc_frame_desc& next, bool swapped)
     keep(tsid.next, next, *tsid.pools);
     if (tsid.watch) keep(tsid.next_saved, next, *tsid.pools);
     tsid.swapped_next = swapped;
+    tsid.next_before_input = tsid.registering_start < tsid.input_start;
     tsid.state = SliceState::complete;
     tsid.quick_state = QuickState::next_arrived;
 }
@@ -139,6 +140,7 @@ void zep_omc_int_tsid_sysreset(int input, tsid_ctx& tsid)
     tsid.state = SliceState::idle;
     tsid.invalid = false;
     tsid.rings_out = false;
+    tsid.first_before_input = tsid.next_before_input = tsid.input_ran_out = false;
     tsid.watch = false;
     tsid.watch_substream = tsid.watch_strmtyp = -1;
 }
@@ -169,6 +171,7 @@ void zep_omc_int_tsid_tsinit(tsid_ctx& tsid)
 
     keep(tsid.first_frame(), tsid.next, *tsid.pools);
     tsid.swapped_first = tsid.swapped_next;
+    tsid.first_before_input = tsid.next_before_input;
     record_in_history(tsid, tsid.next);
     if (tsid.watch) show_next_to_quick_access(tsid);
     release_next(tsid);
@@ -199,6 +202,7 @@ bool zep_omc_int_tsid_registerframe(tsid_ctx& tsid, const omc_frame_desc& frame,
             return true;
         }
         tsid.swapped_first = swapped;
+        tsid.first_before_input = tsid.registering_start < tsid.input_start;
     }
     // A dependent frame that its slot has had in this slice follows an independent frame that was
     // lost with its sync word. It belongs to a slice that cannot be played, while this one can.
@@ -215,6 +219,21 @@ bool zep_omc_int_tsid_registerframe(tsid_ctx& tsid, const omc_frame_desc& frame,
         return false;
     }
     return tsid.grid[tsid.cur_program][slot].wanted;
+}
+
+void register_waiting_frame(tsid_ctx& tsid, const omc_frame_desc& frame, bool swapped,
+                            uint64_t start)
+{
+    const uint64_t arrived = std::exchange(tsid.registering_start, start);
+    zep_omc_int_tsid_registerframe(tsid, frame, swapped);
+    tsid.registering_start = arrived;
+}
+
+void note_new_input(tsid_ctx& tsid)
+{
+    tsid.input_start = tsid.taken;
+    tsid.first_before_input = tsid.next_before_input = true;
+    note_new_input(tsid.start);
 }
 
 void zep_omc_int_tsid_invalidate(tsid_ctx& tsid)
@@ -244,6 +263,13 @@ void zep_omc_int_tsid_validate(tsid_ctx& tsid, const omc_frame_desc& reference)
 void zep_omc_int_tsid_updatestatus(std::span<tsid_ctx> inputs)
 {
     for (tsid_ctx& tsid : inputs) update_status(tsid, inputs.front().first_frame());
+}
+
+bool resume_collecting(tsid_ctx& tsid)
+{
+    if (has_been_processed(tsid) && zep_omc_int_frmd_ispresent(tsid.next))
+        zep_omc_int_tsid_tsinit(tsid);
+    return tsid.state == SliceState::collecting;
 }
 
 bool end_stream(tsid_ctx& tsid)

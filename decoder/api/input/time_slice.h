@@ -46,6 +46,15 @@ struct tsid_ctx {
     // Whether the first frame of this slice and of the next arrived with its bytes swapped.
     bool swapped_first = false;
     bool swapped_next = false;
+    // Whether the first frame of this slice and of the next began before the current input: a
+    // caller that gives its input in buffers, each used up before the next, learns from it whether
+    // a slice began in an earlier buffer.
+    bool first_before_input = false;
+    bool next_before_input = false;
+    bool input_ran_out = false;  // the last call used up its input: the next one brings new input
+    // Where the current input and the frame being registered began, in bytes taken.
+    uint64_t input_start = 0;
+    uint64_t registering_start = 0;
     FrameBuffer* partial = nullptr;  // the frame that the byte input is gathering
     // After the stream's end: the slice holds the last one's frames again, as lost frames through
     // which the decoder plays out what it holds of them.
@@ -93,6 +102,13 @@ ProgramRow* zep_omc_int_tsid_selectprogram(int program, tsid_ctx& tsid);
 // has kept the frame's buffers.
 bool zep_omc_int_tsid_registerframe(tsid_ctx& tsid, const omc_frame_desc& frame, bool swapped);
 
+// Registers a frame that waited, which began at `start` in bytes taken.
+void register_waiting_frame(tsid_ctx& tsid, const omc_frame_desc& frame, bool swapped,
+                            uint64_t start);
+
+// A new input begins after the last one was used up: every frame so far came before it.
+void note_new_input(tsid_ctx& tsid);
+
 // Ends the slice without any frame.
 void zep_omc_int_tsid_invalidate(tsid_ctx& tsid);
 
@@ -101,6 +117,10 @@ void zep_omc_int_tsid_validate(tsid_ctx& tsid, const omc_frame_desc& reference);
 
 // Moves the inputs on when processing begins: each then has a slice to decode, or is idle.
 void zep_omc_int_tsid_updatestatus(std::span<tsid_ctx> inputs);
+
+// At the end of a stream, goes on from a processed slice to the frame that began the next one.
+// Returns whether the input is collecting a slice.
+bool resume_collecting(tsid_ctx& tsid);
 
 // Completes the last slice of a stream, or the next of them where the frames that waited at its
 // start fill more than one: called again after each is processed, it completes the next, until

@@ -183,4 +183,8 @@ struct omc_out_params {
 
     uint32_t pym_status[3];  // a zepi_omc_emdf_status for each extractor; starts as NONE
     uint32_t quick_status;   // the same, written by zepi_omc_pymoraquickaccess alone
+
+    // 1 when the slice's first frame came with input that zepi_omc_addbytes had used up before:
+    // a caller that gives its input in buffers learns that the slice began in an earlier one.
+    uint32_t begun_before_input;
 };

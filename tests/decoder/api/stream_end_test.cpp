@@ -47,6 +47,68 @@ TEST(StreamEnd, EveryChannelRingsOutItsLastOverlapIntoSilence)
     }
 }
 
+// A header that took a hit in its frame size claims more than the rest of the stream. Only the
+// end shows that it was false; the frames in what it claimed play in their places then, and the
+// damaged one is concealed. Junk that ends in such a claim stays junk: a frame inside it plays
+// only if it is sound, and the claim itself, with nothing after it, never plays.
+TEST(StreamEnd, WhatAFalseHeaderClaimedAtTheEndIsSearchedForTheLastFrames)
+{
+    constexpr size_t kHighFrameSizeBit = 21;  // of E-AC-3's 11-bit frame size: 1024 words more
+    constexpr size_t kAc3RateBit = 35;        // of AC-3's frame size code: 16 codes more
+    const Frames core = tone_frames({.acmod = 7, .lfe = true, .kbps = 256}, 10);
+    const Frames rear = tone_frames(dependent_stream(0x1A00, 6), 10, 6);
+    Frames wide;
+    for (size_t i = 0; i < core.size(); ++i) wide.insert(wide.end(), {core[i], rear[i]});
+    struct Case {
+        const char* name;
+        Frames frames;
+        int channels;
+        size_t damaged;  // the next-to-last frame, or with the rear of 7.1 the core after it too
+        size_t bit;
+        bool is_swapped = false;
+    };
+    const Case cases[]{
+        {"E-AC-3 2.0", tone_frames({}, 10), 6, 8, kHighFrameSizeBit},
+        {"E-AC-3 2.0, swapped", tone_frames({}, 10), 6, 8, kHighFrameSizeBit, true},
+        {"AC-3 2.0", tone_frames({.syntax = Syntax::ac3, .kbps = 96}, 10), 6, 8, kAc3RateBit},
+        {"E-AC-3 7.1, the rear", wide, 8, 17, kHighFrameSizeBit},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.name);
+        const auto bytes_of = [&](const Frames& frames) {
+            return row.is_swapped ? byte_swapped(joined(frames)) : joined(frames);
+        };
+        Decoder clean(with_outputs({row.channels}));
+        clean.drain(bytes_of(row.frames));
+        Frames frames = row.frames;
+        flip_bit(frames[row.damaged], row.bit);
+        Decoder decoder(with_outputs({row.channels}));
+        decoder.drain(bytes_of(frames));
+        ASSERT_EQ(decoder.slices.size(), clean.slices.size());
+        // The last slice after the overlap with the concealed one.
+        const size_t last = (clean.slices.size() - 1) * kSliceLength + 2 * kBlockLength;
+        EXPECT_GT(rms(after(clean.pcm[0][0], last)), 0.01);
+        for (int ch = 0; ch < row.channels; ++ch) {
+            EXPECT_LT(
+                max_difference(after(decoder.pcm[0][ch], last), after(clean.pcm[0][ch], last)),
+                1e-6)
+                << ch;
+        }
+
+        // The stream's own header, claiming a frame, and junk with false headers in it.
+        Random random(7);
+        Bytes trailing = joined(row.frames);
+        const Bytes& first = row.frames[0].bytes;
+        trailing.insert(trailing.end(), first.begin(), first.begin() + 8);
+        const Bytes junk = junk_with_false_headers(first.size() / 2, random);
+        trailing.insert(trailing.end(), junk.begin(), junk.end());
+        Decoder after_junk(with_outputs({row.channels}));
+        after_junk.drain(row.is_swapped ? byte_swapped(trailing) : trailing);
+        EXPECT_EQ(after_junk.slices.size(), clean.slices.size());
+        EXPECT_TRUE(after_junk.pcm == clean.pcm);
+    }
+}
+
 TEST(StreamEnd, RingingOutNeedsAProcessedSliceToRepeat)
 {
     const Bytes stream = joined(tone_frames(kStream5_1, 3));

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "zepdec/component.h"
+
 namespace host {
 namespace {
 
@@ -10,10 +12,6 @@ namespace {
 // while a decoded stream begins with the overlap of its first block: its samples start that much
 // before the time of its first slice.
 constexpr int64_t kFirstBlockOverlap = 256;
-
-// The component's timestamps place its output before its input by the decoder's latency in object
-// mode (zepi_omc_query) and the post-processor's on QMF input (zepdec/postproc.h).
-constexpr int64_t kComponentDelay = 1184 + 737;  // samples
 
 int64_t samplesIn(int64_t durationUs, uint32_t sampleRate)
 {
@@ -25,7 +23,7 @@ int64_t samplesIn(int64_t durationUs, uint32_t sampleRate)
 void StreamSpan::begin(const FinishedWork& firstOutput)
 {
     const int64_t rate = std::max(firstOutput.format.sampleRate, 1u);
-    mBeginUs = firstOutput.timestampUs + kComponentDelay * 1'000'000 / rate;
+    mBeginUs = firstOutput.timestampUs + kZepdecComponentDelay * 1'000'000 / rate;
 }
 
 std::span<const int16_t> StreamSpan::within(const FinishedWork& work) const
