@@ -89,27 +89,44 @@ ZEP_INLINE Quad gather(Column column, size_t quad, simd::i32x4 segments)
     return Quad{entry(0), entry(1), entry(2), entry(3)};
 }
 
-// The last segment that starts at or below the loudness, and the first where none does.
-ZEP_INLINE simd::i32x4 find_segments(size_t quad, Quad loudness)
+// The last segment that starts at or below the loudness, and the first where none does, in the
+// bands from `first` on. V is a quad, or two side by side, which AVX holds in one register.
+template <class V>
+ZEP_INLINE auto find_segments(size_t first, V loudness)
 {
-    simd::i32x4 segments{};
+    decltype(loudness < loudness) segments{};
 #pragma GCC unroll 32
     for (size_t segment = 1; segment < kMostSegments; ++segment) {
         // A comparison gives -1 where it holds.
-        segments -= simd::load<Quad>(&kSegmentStarts[segment][quad * kQuadBands]) <= loudness;
+        segments -= simd::load<V>(&kSegmentStarts[segment][first]) <= loudness;
     }
     return segments;
 }
 
+// Of each band of a quad, the level above its curve's base.
+ZEP_INLINE Quad level_above_base(size_t quad, Quad loudness, simd::i32x4 segments)
+{
+    const Quad into_segment = loudness - gather(&Curve::loudness, quad, segments);
+    return simd::convert<Quad>(segments) * kCurveStep +
+           into_segment * gather(&Curve::level_per_loudness, quad, segments);
+}
+
 BandVector loudness_to_levels(const BandVector& loudness)
 {
+    const std::array<Quad, kQuads>& quads = loudness.quads;
     BandVector above_base;
-#pragma GCC unroll 5
-    for (size_t quad = 0; quad < kQuads; ++quad) {
-        const simd::i32x4 segments = find_segments(quad, loudness.quads[quad]);
-        const Quad into_segment = loudness.quads[quad] - gather(&Curve::loudness, quad, segments);
-        above_base.quads[quad] = simd::convert<Quad>(segments) * kCurveStep +
-                                 into_segment * gather(&Curve::level_per_loudness, quad, segments);
+#pragma GCC unroll 2
+    for (size_t quad = 0; quad + 1 < kQuads; quad += 2) {
+        const simd::i32x8 segments =
+            find_segments(quad * kQuadBands, simd::join(quads[quad], quads[quad + 1]));
+        above_base.quads[quad] = level_above_base(quad, quads[quad], simd::low_half(segments));
+        above_base.quads[quad + 1] =
+            level_above_base(quad + 1, quads[quad + 1], simd::high_half(segments));
+    }
+    if constexpr (kQuads % 2 != 0) {
+        constexpr size_t kLast = kQuads - 1;
+        above_base.quads[kLast] =
+            level_above_base(kLast, quads[kLast], find_segments(kLast * kQuadBands, quads[kLast]));
     }
     return clamp(above_base + kCurveBases, -kAlmostOne, kAlmostOne);
 }
