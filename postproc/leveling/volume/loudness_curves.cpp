@@ -12,10 +12,16 @@ namespace {
 constexpr size_t kMostSegments = kMostCurvePoints - 1;
 constexpr size_t kEntries = kMostCurvePoints;
 
+// The loudness at the start of a segment and a slope over it, side by side, so that one load reads
+// both.
+struct Entry {
+    float loudness;
+    float slope;
+};
+
 struct Curve {
-    std::array<float, kEntries> loudness;  // at the start of each segment
-    std::array<float, kEntries> rise;      // of the loudness over the segment
-    std::array<float, kEntries> level_per_loudness;
+    std::array<Entry, kEntries> by_level;     // the slope is the rise of the loudness
+    std::array<Entry, kEntries> by_loudness;  // the slope is the level per loudness
 };
 
 constexpr size_t segments_of(size_t index)
@@ -29,11 +35,11 @@ constexpr Curve make_curve(size_t index)
     const size_t last = segments_of(index);
     Curve curve{};
     for (size_t i = 0; i < last; ++i) {
-        curve.loudness[i] = points[i];
-        curve.rise[i] = points[i + 1] - points[i];
-        curve.level_per_loudness[i] = kCurveStep / curve.rise[i];
+        const float rise = points[i + 1] - points[i];
+        curve.by_level[i] = {points[i], rise};
+        curve.by_loudness[i] = {points[i], kCurveStep / rise};
     }
-    curve.loudness[last] = points[last];
+    curve.by_level[last] = curve.by_loudness[last] = {points[last], 0};
     return curve;
 }
 
@@ -78,15 +84,29 @@ constexpr bool starts_rise()
 }
 static_assert(starts_rise());
 
-using Column = std::array<float, kEntries> Curve::*;
+using Column = std::array<Entry, kEntries> Curve::*;
+
+struct Segments {
+    Quad loudness;
+    Quad slope;
+};
 
 // For each band of a quad, one entry of its curve.
-ZEP_INLINE Quad gather(Column column, size_t quad, simd::i32x4 segments)
+ZEP_INLINE Segments gather(Column column, size_t quad, simd::i32x4 segments)
 {
-    const auto entry = [&](size_t lane) {
-        return (curve_of(quad * kQuadBands + lane).*column)[static_cast<size_t>(segments[lane])];
+    // Lanes 0 and 1 hold the entry of one band, lanes 2 and 3 that of the next.
+    const auto entries = [&](size_t lane) {
+        const auto entry = [&](size_t band) {
+            const Entry& found =
+                (curve_of(quad * kQuadBands + band).*column)[static_cast<size_t>(segments[band])];
+            return simd::load_low_half(&found);
+        };
+        return simd::shuffle(entry(lane), entry(lane + 1),
+                             [](size_t i) { return i % 2 + i / 2 * kQuadBands; });
     };
-    return Quad{entry(0), entry(1), entry(2), entry(3)};
+    const Quad low = entries(0);
+    const Quad high = entries(2);
+    return {simd::evens(low, high), simd::odds(low, high)};
 }
 
 // The last segment that starts at or below the loudness, and the first where none does, in the
@@ -106,9 +126,8 @@ ZEP_INLINE auto find_segments(size_t first, V loudness)
 // Of each band of a quad, the level above its curve's base.
 ZEP_INLINE Quad level_above_base(size_t quad, Quad loudness, simd::i32x4 segments)
 {
-    const Quad into_segment = loudness - gather(&Curve::loudness, quad, segments);
-    return simd::convert<Quad>(segments) * kCurveStep +
-           into_segment * gather(&Curve::level_per_loudness, quad, segments);
+    const Segments found = gather(&Curve::by_loudness, quad, segments);
+    return simd::convert<Quad>(segments) * kCurveStep + (loudness - found.loudness) * found.slope;
 }
 
 BandVector loudness_to_levels(const BandVector& loudness)
@@ -141,8 +160,8 @@ BandVector NUV_TVOX_PVT_volume_curve_interp(const BandVector& levels)
     for (size_t quad = 0; quad < kQuads; ++quad) {
         const auto segments = simd::convert<simd::i32x4>(position.quads[quad]);
         const Quad fraction = position.quads[quad] - simd::convert<Quad>(segments);
-        loudness.quads[quad] = gather(&Curve::loudness, quad, segments) +
-                               fraction * gather(&Curve::rise, quad, segments);
+        const Segments found = gather(&Curve::by_level, quad, segments);
+        loudness.quads[quad] = found.loudness + fraction * found.slope;
     }
     return select(position > 0, loudness, kNoLoudness);
 }
