@@ -15,7 +15,7 @@ ZEP_INLINE BandVector step(const BandFollowers& followers, const BandVector& sta
                     input);
 }
 
-// The share of a pair that the block keeps. V is float or Quad.
+// The share of a pair that the block keeps. V is float or a vector.
 template <class V>
 ZEP_INLINE V pair_coefficient(const nuv_tvox_leveler_time_coefs& coefs,
                               const ReleaseControl& control, V loudness_rise, V gain_rise,
@@ -35,15 +35,6 @@ ZEP_INLINE V pair_coefficient(const nuv_tvox_leveler_time_coefs& coefs,
     const V up = loudness_rise > kLoudnessPerDoubling ? all(coefs.fast_attack) : all(coefs.attack);
     const V both_rise = all(control.is_quiet_start ? control.quiet_start : control.release);
     return simd::min(loudness_rise, gain_rise) < 0 ? (loudness_rise > 0 ? up : down) : both_rise;
-}
-
-ZEP_INLINE BandVector pair_coefficient(const nuv_tvox_leveler_time_coefs& coefs,
-                                       const ReleaseControl& control,
-                                       const BandVector& loudness_rise, const BandVector& gain_rise,
-                                       const BandVector& recovery)
-{
-    return per_quad([&](auto... quads) { return pair_coefficient(coefs, control, quads...); },
-                    loudness_rise, gain_rise, recovery);
 }
 
 }  // namespace
@@ -80,10 +71,30 @@ void NUV_TVOX_PVT_gain_pair_smooth(const nuv_tvox_leveler_time_coefs& coefs,
                                    const ReleaseControl& control, GainPair<Value>& pair,
                                    const GainPair<Value>& target, const Value& recovery)
 {
-    const Value keep = pair_coefficient(coefs, control, target.loudness - pair.loudness,
-                                        target.gain - pair.gain, recovery);
-    pair.loudness = settle(pair.loudness, target.loudness, keep);
-    pair.gain = settle(pair.gain, target.gain, keep);
+    const auto smooth = [&](auto& loudness, auto& gain, auto goal_loudness, auto goal_gain,
+                            auto share) {
+        const auto keep =
+            pair_coefficient(coefs, control, goal_loudness - loudness, goal_gain - gain, share);
+        loudness = settle(loudness, goal_loudness, keep);
+        gain = settle(gain, goal_gain, keep);
+    };
+    if constexpr (std::is_same_v<Value, float>) {
+        smooth(pair.loudness, pair.gain, target.loudness, target.gain, recovery);
+    } else {
+        // All five operands are in memory, so they load as wide as AVX holds: two quads at once.
+        const auto smooth_from = [&]<class V>(size_t quad, V) {
+            const auto at = [quad](const BandVector& values) {
+                return simd::load<V>(&values.quads[quad]);
+            };
+            V loudness = at(pair.loudness);
+            V gain = at(pair.gain);
+            smooth(loudness, gain, at(target.loudness), at(target.gain), at(recovery));
+            simd::store(&pair.loudness.quads[quad], loudness);
+            simd::store(&pair.gain.quads[quad], gain);
+        };
+        for (size_t quad = 0; quad + 1 < kQuads; quad += 2) smooth_from(quad, simd::f32x8{});
+        if constexpr (kQuads % 2 != 0) smooth_from(kQuads - 1, Quad{});
+    }
 }
 
 template void NUV_TVOX_PVT_gain_pair_smooth(const nuv_tvox_leveler_time_coefs&,
