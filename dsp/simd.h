@@ -250,6 +250,19 @@ ZEP_INLINE f32x8 join(f32x4 low, f32x4 high)
     return __builtin_shufflevector(low, high, 0, 1, 2, 3, 4, 5, 6, 7);
 }
 
+// The four low lanes of an eight-lane vector, and the four high ones.
+template <class V>
+ZEP_INLINE auto low_half(V v)
+{
+    return __builtin_shufflevector(v, v, 0, 1, 2, 3);
+}
+
+template <class V>
+ZEP_INLINE auto high_half(V v)
+{
+    return __builtin_shufflevector(v, v, 4, 5, 6, 7);
+}
+
 // The sum of the lanes, in an order that depends on the width.
 template <class V>
 ZEP_INLINE float sum(V v)

@@ -13,6 +13,41 @@ nuv_tvox_band_average average_over(std::span<BandValues> history)
     return {.history = history, .weight = 1 / static_cast<float>(history.size())};
 }
 
+// Of each band, the sum of the squared distances of the history's rows from `mean`, row by row.
+// Two quads go side by side, which AVX holds in one register.
+BandVector squared_deviations(const BandVector& mean, std::span<const BandValues> history)
+{
+    using Pair = simd::f32x8;
+    constexpr size_t kPairs = kQuads / 2;
+    constexpr size_t kPairBands = 2 * kQuadBands;
+    constexpr size_t kLast = kQuads - 1;  // a quad of its own if the count is odd
+
+    std::array<Pair, kPairs> centres;
+    for (size_t pair = 0; pair < kPairs; ++pair)
+        centres[pair] = simd::join(mean.quads[2 * pair], mean.quads[2 * pair + 1]);
+    std::array<Pair, kPairs> pair_sums{};
+    Quad last_sum{};
+    for (const BandValues& past : history) {
+#pragma GCC unroll 2
+        for (size_t pair = 0; pair < kPairs; ++pair) {
+            const Pair deviation = centres[pair] - simd::load<Pair>(&past[pair * kPairBands]);
+            pair_sums[pair] = pair_sums[pair] + deviation * deviation;
+        }
+        if constexpr (kQuads % 2 != 0) {
+            const Quad deviation = mean.quads[kLast] - simd::load<Quad>(&past[kLast * kQuadBands]);
+            last_sum = last_sum + deviation * deviation;
+        }
+    }
+
+    BandVector sums;
+    for (size_t pair = 0; pair < kPairs; ++pair) {
+        sums.quads[2 * pair] = simd::low_half(pair_sums[pair]);
+        sums.quads[2 * pair + 1] = simd::high_half(pair_sums[pair]);
+    }
+    if constexpr (kQuads % 2 != 0) sums.quads[kLast] = last_sum;
+    return sums;
+}
+
 }  // namespace
 
 void AveragedFloor::start(const AveragedFloorTuning& tuning)
@@ -27,11 +62,7 @@ void AveragedFloor::update(BandVector& floor, const BandVector& levels,
     constexpr float kKeepScale = 2.03125f;
 
     const BandVector mean = NUV_TVOX_PVT_band_energy_average(level_average_, levels.values());
-    BandVector squares;
-    for (const BandValues& past : level_average_.history) {
-        const BandVector deviation = mean - past;
-        squares = squares + deviation * deviation;
-    }
+    const BandVector squares = squared_deviations(mean, level_average_.history);
     const BandVector spread = 0.5f * sqrt(tuning.variance_weight * squares);
     const BandVector usual_spread =
         clamp(NUV_TVOX_PVT_band_energy_average(spread_average_, spread.values()), db_to_level(0.5),

@@ -3,19 +3,40 @@
 namespace nuv {
 namespace {
 
-ZEP_INLINE BandVector step(const BandFollowers& followers, const BandVector& state,
-                           const BandVector& input)
+// Calls `update(band, V{})` for each stretch of bands that one V holds from `band` on: two quads
+// as one f32x8, which AVX holds in one register, and the last quad alone. The smoothers' operands
+// and states are all in memory, so they load as wide as they are used.
+template <class Update>
+ZEP_INLINE void in_wide_steps(Update update)
 {
-    const auto step_quad = [](Quad lag, Quad fall, Quad rise_share, Quad fall_share, Quad y,
-                              Quad x) {
-        return RiseFallFollowerOf<Quad>{lag, fall, rise_share, fall_share}.step(y, x);
-    };
-    return per_quad(step_quad, BandVector(followers.rise_lag), BandVector(followers.fall_step),
-                    BandVector(followers.rise_share), BandVector(followers.fall_share), state,
-                    input);
+    constexpr size_t kPairBands = 2 * kQuadBands;
+    constexpr size_t kPaired = kMaxAnalysisBands / kPairBands * kPairBands;
+    for (size_t band = 0; band < kPaired; band += kPairBands) update(band, simd::f32x8{});
+    if constexpr (kPaired < kMaxAnalysisBands) update(kPaired, Quad{});
 }
 
-// The share of a pair that the block keeps. V is float or Quad.
+template <class V>
+ZEP_INLINE V bands_at(const BandVector& values, size_t band)
+{
+    return simd::load<V>(&values.quads[band / kQuadBands]);
+}
+
+template <class V>
+ZEP_INLINE void store_bands(BandVector& values, size_t band, V bands)
+{
+    simd::store(&values.quads[band / kQuadBands], bands);
+}
+
+template <class V>
+ZEP_INLINE V step(const BandFollowers& followers, size_t band, V state, V input)
+{
+    const auto at = [band](const BandValues& values) { return simd::load<V>(&values[band]); };
+    return RiseFallFollowerOf<V>{at(followers.rise_lag), at(followers.fall_step),
+                                 at(followers.rise_share), at(followers.fall_share)}
+        .step(state, input);
+}
+
+// The share of a pair that the block keeps. V is float or a vector.
 template <class V>
 ZEP_INLINE V pair_coefficient(const nuv_tvox_leveler_time_coefs& coefs,
                               const ReleaseControl& control, V loudness_rise, V gain_rise,
@@ -37,21 +58,17 @@ ZEP_INLINE V pair_coefficient(const nuv_tvox_leveler_time_coefs& coefs,
     return simd::min(loudness_rise, gain_rise) < 0 ? (loudness_rise > 0 ? up : down) : both_rise;
 }
 
-ZEP_INLINE BandVector pair_coefficient(const nuv_tvox_leveler_time_coefs& coefs,
-                                       const ReleaseControl& control,
-                                       const BandVector& loudness_rise, const BandVector& gain_rise,
-                                       const BandVector& recovery)
-{
-    return per_quad([&](auto... quads) { return pair_coefficient(coefs, control, quads...); },
-                    loudness_rise, gain_rise, recovery);
-}
-
 }  // namespace
 
 const BandVector& NUV_TVOX_PVT_band_levels_smooth(const BandVector& input, bool reset,
                                                   const BandFollowers& followers, BandVector& state)
 {
-    return state = reset ? input : step(followers, state, input);
+    if (reset) return state = input;
+    in_wide_steps([&]<class V>(size_t band, V) {
+        store_bands(state, band,
+                    step(followers, band, bands_at<V>(state, band), bands_at<V>(input, band)));
+    });
+    return state;
 }
 
 const BandVector& NUV_TVOX_PVT_band_levels_track(const BandVector& input, bool reset,
@@ -60,8 +77,14 @@ const BandVector& NUV_TVOX_PVT_band_levels_track(const BandVector& input, bool r
                                                  float threshold)
 {
     if (reset) return state = input;
-    return state = select(input - state > threshold, step(fast, state, input),
-                          step(slow, state, input));
+    in_wide_steps([&]<class V>(size_t band, V) {
+        const V before = bands_at<V>(state, band);
+        const V now = bands_at<V>(input, band);
+        const V fast_step = step(fast, band, before, now);
+        const V slow_step = step(slow, band, before, now);
+        store_bands(state, band, now - before > threshold ? fast_step : slow_step);
+    });
+    return state;
 }
 
 BandVector NUV_TVOX_PVT_band_values_spread(const SpreadingFilter& filter, const BandVector& input)
@@ -80,10 +103,25 @@ void NUV_TVOX_PVT_gain_pair_smooth(const nuv_tvox_leveler_time_coefs& coefs,
                                    const ReleaseControl& control, GainPair<Value>& pair,
                                    const GainPair<Value>& target, const Value& recovery)
 {
-    const Value keep = pair_coefficient(coefs, control, target.loudness - pair.loudness,
-                                        target.gain - pair.gain, recovery);
-    pair.loudness = settle(pair.loudness, target.loudness, keep);
-    pair.gain = settle(pair.gain, target.gain, keep);
+    const auto smooth = [&](auto& loudness, auto& gain, auto goal_loudness, auto goal_gain,
+                            auto share) {
+        const auto keep =
+            pair_coefficient(coefs, control, goal_loudness - loudness, goal_gain - gain, share);
+        loudness = settle(loudness, goal_loudness, keep);
+        gain = settle(gain, goal_gain, keep);
+    };
+    if constexpr (std::is_same_v<Value, float>) {
+        smooth(pair.loudness, pair.gain, target.loudness, target.gain, recovery);
+    } else {
+        in_wide_steps([&]<class V>(size_t band, V) {
+            V loudness = bands_at<V>(pair.loudness, band);
+            V gain = bands_at<V>(pair.gain, band);
+            smooth(loudness, gain, bands_at<V>(target.loudness, band),
+                   bands_at<V>(target.gain, band), bands_at<V>(recovery, band));
+            store_bands(pair.loudness, band, loudness);
+            store_bands(pair.gain, band, gain);
+        });
+    }
 }
 
 template void NUV_TVOX_PVT_gain_pair_smooth(const nuv_tvox_leveler_time_coefs&,

@@ -8,29 +8,38 @@
 namespace nuv {
 namespace {
 
-// A power of two, for the binary search.
-constexpr size_t kSegments = 32;
+// The most segments of a curve, and one more entry for the end of the last.
+constexpr size_t kMostSegments = kMostCurvePoints - 1;
+constexpr size_t kEntries = kMostCurvePoints;
+
+// The loudness at the start of a segment and a slope over it, side by side, so that one load reads
+// both.
+struct Entry {
+    float loudness;
+    float slope;
+};
 
 struct Curve {
-    std::array<float, kSegments> loudness;  // at the start of each segment
-    std::array<float, kSegments> rise;      // of the loudness over the segment
-    std::array<float, kSegments> level_per_loudness;
-    // `loudness`, but out of reach past the last segment, which so extends without end.
-    std::array<float, kSegments> search_keys;
+    std::array<Entry, kEntries> by_level;     // the slope is the rise of the loudness
+    std::array<Entry, kEntries> by_loudness;  // the slope is the level per loudness
 };
+
+constexpr size_t segments_of(size_t index)
+{
+    return static_cast<size_t>(zep::ct::round((1 - kCurveBases[index]) / kCurveStep));
+}
 
 constexpr Curve make_curve(size_t index)
 {
     const auto& points = kCurvePoints[index];
-    const auto last = static_cast<size_t>(zep::ct::round((1 - kCurveBases[index]) / kCurveStep));
+    const size_t last = segments_of(index);
     Curve curve{};
-    curve.search_keys.fill(std::numeric_limits<float>::max());
     for (size_t i = 0; i < last; ++i) {
-        curve.loudness[i] = curve.search_keys[i] = points[i];
-        curve.rise[i] = points[i + 1] - points[i];
-        curve.level_per_loudness[i] = kCurveStep / curve.rise[i];
+        const float rise = points[i + 1] - points[i];
+        curve.by_level[i] = {points[i], rise};
+        curve.by_loudness[i] = {points[i], kCurveStep / rise};
     }
-    curve.loudness[last] = points[last];
+    curve.by_level[last] = curve.by_loudness[last] = {points[last], 0};
     return curve;
 }
 
@@ -45,39 +54,98 @@ constexpr const Curve& curve_of(size_t band)
     return kCurves[std::min(band, kLoudnessCurves - 1)];
 }
 
-using Column = std::array<float, kSegments> Curve::*;
+// Where each segment starts, band by band, so that the bands of a quad look for their segments
+// side by side. Past a curve's last segment the start is out of reach, so that segment extends
+// without end.
+constexpr std::array<BandValues, kMostSegments> kSegmentStarts = [] {
+    std::array<BandValues, kMostSegments> starts{};
+    for (size_t band = 0; band < kMaxAnalysisBands; ++band) {
+        const size_t curve = std::min(band, kLoudnessCurves - 1);
+        for (size_t segment = 0; segment < kMostSegments; ++segment) {
+            starts[segment][band] = segment < segments_of(curve)
+                                        ? kCurvePoints[curve][segment]
+                                        : std::numeric_limits<float>::max();
+        }
+    }
+    return starts;
+}();
+
+// The search counts the starts that a loudness reaches, which finds its segment only as they rise.
+constexpr bool starts_rise()
+{
+    for (size_t segment = 1; segment < kMostSegments; ++segment) {
+        for (size_t band = 0; band < kMaxAnalysisBands; ++band) {
+            const float start = kSegmentStarts[segment][band];
+            const bool is_beyond = start == std::numeric_limits<float>::max();
+            if (!is_beyond && !(kSegmentStarts[segment - 1][band] < start)) return false;
+        }
+    }
+    return true;
+}
+static_assert(starts_rise());
+
+using Column = std::array<Entry, kEntries> Curve::*;
+
+struct Segments {
+    Quad loudness;
+    Quad slope;
+};
 
 // For each band of a quad, one entry of its curve.
-ZEP_INLINE Quad gather(Column column, size_t quad, simd::i32x4 segments)
+ZEP_INLINE Segments gather(Column column, size_t quad, simd::i32x4 segments)
 {
-    const auto entry = [&](size_t lane) {
-        return (curve_of(quad * kQuadBands + lane).*column)[static_cast<size_t>(segments[lane])];
+    // Lanes 0 and 1 hold the entry of one band, lanes 2 and 3 that of the next.
+    const auto entries = [&](size_t lane) {
+        const auto entry = [&](size_t band) {
+            const Entry& found =
+                (curve_of(quad * kQuadBands + band).*column)[static_cast<size_t>(segments[band])];
+            return simd::load_low_half(&found);
+        };
+        return simd::shuffle(entry(lane), entry(lane + 1),
+                             [](size_t i) { return i % 2 + i / 2 * kQuadBands; });
     };
-    return Quad{entry(0), entry(1), entry(2), entry(3)};
+    const Quad low = entries(0);
+    const Quad high = entries(2);
+    return {simd::evens(low, high), simd::odds(low, high)};
 }
 
-ZEP_INLINE int32_t find_segment(size_t band, float loudness)
+// The last segment that starts at or below the loudness, and the first where none does, in the
+// bands from `first` on. V is a quad, or two side by side, which AVX holds in one register.
+template <class V>
+ZEP_INLINE auto find_segments(size_t first, V loudness)
 {
-    size_t segment = 0;
-    for (size_t stride = kSegments / 2; stride != 0; stride /= 2) {
-        segment += stride * size_t{curve_of(band).search_keys[segment + stride] <= loudness};
+    decltype(loudness < loudness) segments{};
+#pragma GCC unroll 32
+    for (size_t segment = 1; segment < kMostSegments; ++segment) {
+        // A comparison gives -1 where it holds.
+        segments -= simd::load<V>(&kSegmentStarts[segment][first]) <= loudness;
     }
-    return static_cast<int32_t>(segment);
+    return segments;
+}
+
+// Of each band of a quad, the level above its curve's base.
+ZEP_INLINE Quad level_above_base(size_t quad, Quad loudness, simd::i32x4 segments)
+{
+    const Segments found = gather(&Curve::by_loudness, quad, segments);
+    return simd::convert<Quad>(segments) * kCurveStep + (loudness - found.loudness) * found.slope;
 }
 
 BandVector loudness_to_levels(const BandVector& loudness)
 {
-    const BandValues values = loudness.values();
+    const std::array<Quad, kQuads>& quads = loudness.quads;
     BandVector above_base;
-#pragma GCC unroll 5
-    for (size_t quad = 0; quad < kQuads; ++quad) {
-        const auto find = [&](size_t lane) {
-            return find_segment(quad * kQuadBands + lane, values[quad * kQuadBands + lane]);
-        };
-        const simd::i32x4 segments{find(0), find(1), find(2), find(3)};
-        const Quad into_segment = loudness.quads[quad] - gather(&Curve::loudness, quad, segments);
-        above_base.quads[quad] = simd::convert<Quad>(segments) * kCurveStep +
-                                 into_segment * gather(&Curve::level_per_loudness, quad, segments);
+#pragma GCC unroll 2
+    for (size_t quad = 0; quad + 1 < kQuads; quad += 2) {
+        const simd::i32x8 segments =
+            find_segments(quad * kQuadBands, simd::join(quads[quad], quads[quad + 1]));
+        above_base.quads[quad] = level_above_base(quad, quads[quad], simd::low_half(segments));
+        above_base.quads[quad + 1] =
+            level_above_base(quad + 1, quads[quad + 1], simd::high_half(segments));
+    }
+    if constexpr (kQuads % 2 != 0) {
+        constexpr size_t kLast = kQuads - 1;
+        above_base.quads[kLast] =
+            level_above_base(kLast, quads[kLast], find_segments(kLast * kQuadBands, quads[kLast]));
     }
     return clamp(above_base + kCurveBases, -kAlmostOne, kAlmostOne);
 }
@@ -92,8 +160,8 @@ BandVector NUV_TVOX_PVT_volume_curve_interp(const BandVector& levels)
     for (size_t quad = 0; quad < kQuads; ++quad) {
         const auto segments = simd::convert<simd::i32x4>(position.quads[quad]);
         const Quad fraction = position.quads[quad] - simd::convert<Quad>(segments);
-        loudness.quads[quad] = gather(&Curve::loudness, quad, segments) +
-                               fraction * gather(&Curve::rise, quad, segments);
+        const Segments found = gather(&Curve::by_level, quad, segments);
+        loudness.quads[quad] = found.loudness + fraction * found.slope;
     }
     return select(position > 0, loudness, kNoLoudness);
 }
