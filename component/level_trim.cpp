@@ -25,11 +25,16 @@ constexpr double kYoungMemory = hops(1);
 constexpr double kYoungMemoryShare = 0.5;
 // A programme's windows count once 1 s of them has passed the gate, and lift it once 5 s have: a
 // quiet start is often a quiet passage, and a programme that is too quiet for a while harms less
-// than one that is too loud. Until it may lift, a young stream is cut at the far pace.
+// than one that is too loud. Until it may lift, a young stream is cut at the far pace. A louder
+// programme found by its change is no quiet start, and may be lifted at once.
 constexpr int kWeightHeardFirst = hops(1);
 constexpr int kWeightBeforeLift = hops(5);
 // Windows that lie this far below the level never count, whatever was learnt: they are silence,
-// a pause or a quiet passage, which are meant to stay quiet.
+// a pause or a quiet passage, which are meant to stay quiet. While the trim lifts, a window counts
+// by how it comes out, as BS.1770 counts it: gated by what the chain gives alone, a lift of 6 dB
+// would leave out all that comes out more than 4 LU below the level, and the quiet passages that
+// the leveler brings up would pull the measured programme below the level. While it cuts, a window
+// counts by what the chain gives alone, or the programme after a large cut would never count.
 constexpr double kLevelGate = loudness::kRelativeGate;  // LU
 // Short-term loudness that lies this far from what was learnt, for this long, is a new programme.
 // The memory weighs loud windows by their power, so without this it would take a minute and more
@@ -42,13 +47,15 @@ constexpr int kLastingFall = hops(4);
 // The leveler follows a new output level within 2 s; until then the windows would mislead.
 constexpr int kHopsAfterNewLevel = hops(2);
 // In 1/16 dB per hop: cuts at 3.75 dB a second, so that a loud programme is soon tamed, and lifts
-// at a third of that, so that the trim itself is not heard.
+// at half of that, so that the trim itself is not heard. A cut is released at the pace it came, and
+// after a quieter programme is found without the wait before a lift: down to no trim, it gives
+// back only what the leveler gives.
 constexpr int kMostCutStep = 6;
 // While more than 3 dB of a cut remain, as of the dialogue enhancer's boost at a programme's start,
 // it cuts at 10 dB a second.
 constexpr int kFarCut = 3 * kStepsPerDecibel;
 constexpr int kFarCutStep = 16;
-constexpr int kMostLiftStep = 2;
+constexpr int kMostLiftStep = 3;
 
 double decibels(double power)
 {
@@ -90,20 +97,23 @@ void LevelTrim::add(const loudness::Windows& output, int level)
     const double trimmedOverWindow =
         static_cast<double>(mRecentTrimSum) / (loudness::kShortTermHops * kStepsPerDecibel);
     followJumps(output.short_term - level - trimmedOverWindow);
-    learn(output.momentary < loudness::kAbsoluteGate ? loudness::kSilence
-                                                     : output.momentary - level - trimmed);
+    const double untrimmed = output.momentary < loudness::kAbsoluteGate
+                                 ? loudness::kSilence
+                                 : output.momentary - level - trimmed;
+    learn(untrimmed, untrimmed + std::max(trimmed, 0.0));
     step();
 }
 
-// The memory ages with every hop, whether the window counts or not.
-void LevelTrim::learn(double untrimmed)
+// The memory ages with every hop, whether the window counts or not; `gated` is what the gate
+// weighs, in LU above the level.
+void LevelTrim::learn(double untrimmed, double gated)
 {
     const double memory =
         mAfterJump ? kMemory : std::clamp(mHeard * kYoungMemoryShare, kYoungMemory, kMemory);
     const double kept = 1 - 1 / memory;  // of the memory's weight, at every hop
     mPower *= kept;
     mWeight *= kept;
-    if (untrimmed < kLevelGate) return;
+    if (gated < kLevelGate) return;
     mPower += std::pow(10, untrimmed / 10);
     mWeight += 1;
     ++mHeard;
@@ -124,8 +134,13 @@ void LevelTrim::followJumps(double untrimmedShortTerm)
     mRiseHops = rise ? mRiseHops + 1 : 0;
     mFallHops = fall ? mFallHops + 1 : 0;
     if (mRiseHops < kLastingRise && mFallHops < kLastingFall) return;
-    mPower = mWeight = 0;
-    mHeard = 0;
+    // A quieter programme starts from its short-term loudness, as one window, so that a cut in
+    // force gives way to it at once; the windows that follow soon outweigh it. While a cut is on
+    // its way the short-term loudness reads high, so a louder programme is learnt from its windows.
+    mQuieterFound = mRiseHops < kLastingRise;
+    mWeight = mQuieterFound ? 1 : 0;
+    mPower = mWeight * std::pow(10, untrimmedShortTerm / 10);
+    mHeard = mQuieterFound ? kWeightHeardFirst : 0;
     mRiseHops = mFallHops = 0;
     mRecentLearnt = nothingLearnt();
     mAfterJump = true;
@@ -145,7 +160,13 @@ void LevelTrim::step()
     const int move = goal() - mTrim;
     const bool young = mHeard < kWeightBeforeLift;
     const bool far = move < -kFarCut || (young && !mAfterJump);
-    mTrim += std::clamp(move, far ? -kFarCutStep : -kMostCutStep, young ? 0 : kMostLiftStep);
+    // While young, a cut stands unless a quieter programme was found: the memory spans a few
+    // seconds of a chain that is still settling, or of a louder programme's first scenes, and would
+    // ride them.
+    const int release = young && !mQuieterFound ? 0 : std::clamp(-mTrim, 0, kMostCutStep);
+    const bool louderFound = mAfterJump && !mQuieterFound;
+    const int most = std::max(release, young && !louderFound ? 0 : kMostLiftStep);
+    mTrim += std::clamp(move, far ? -kFarCutStep : -kMostCutStep, most);
 }
 
 }  // namespace korva

@@ -17,9 +17,10 @@ public:
     // In 1/16 dB, the unit of the leveler's targets. The trim may take out all that the dialogue
     // enhancer adds to speech, which the leveler does not see: at gain 9 in the voice profile,
     // speech comes out 15 LU above the leveler's target. It adds less, since the leveler brings
-    // quiet programmes up itself.
+    // quiet programmes up itself, though at -11 LUFS a programme mastered at -31 comes out of it
+    // up to 7 LU short.
     static constexpr int kMostCut = 20 * kStepsPerDecibel;
-    static constexpr int kMostLift = 6 * kStepsPerDecibel;
+    static constexpr int kMostLift = 8 * kStepsPerDecibel;
 
     // Forgets the programme but keeps the trim in force, from which it learns the next.
     void restart();
@@ -29,7 +30,7 @@ public:
     int trim() const { return mTrim; }
 
 private:
-    void learn(double untrimmed);
+    void learn(double untrimmed, double gated);
     void followJumps(double untrimmedShortTerm);
     void remember(int trim);
     static constexpr std::array<double, tqs::loudness::kShortTermHops> nothingLearnt()
@@ -49,6 +50,8 @@ private:
     int mHeard = 0;
     // Since a change of programme was found: the chain has settled, so the memory is whole.
     bool mAfterJump = false;
+    // Since a quieter programme was found, for which a cut in force is released at once.
+    bool mQuieterFound = false;
     // What was learnt before each hop of the short-term window, in LU; kSilence where nothing was.
     std::array<double, tqs::loudness::kShortTermHops> mRecentLearnt = nothingLearnt();
     // The trims in force over the short-term window, in 1/16 dB: a ring and its sum.

@@ -78,8 +78,8 @@ TEST(LevelTrim, TakesOutWhatTheChainMissesWithinItsRangeAndItsPace)
             for (int hop = 0; hop < 49; ++hop) EXPECT_EQ(trims[hop], 0) << hop;
         }
         for (size_t hop = 1; hop < trims.size(); ++hop) {
-            // Lifts at 1.25 dB a second, and cuts by 1 dB a hop at most.
-            EXPECT_LE(trims[hop] - trims[hop - 1], 2) << hop;
+            // Lifts at 1.875 dB a second, releases a cut at 3.75, and cuts by 1 dB a hop at most.
+            EXPECT_LE(trims[hop] - trims[hop - 1], trims[hop - 1] < 0 ? 6 : 3) << hop;
             EXPECT_GE(trims[hop] - trims[hop - 1], -16) << hop;
         }
         // A start that is too loud is met within 4 s, within 1 dB.
@@ -102,8 +102,9 @@ TEST(LevelTrim, MeetsEveryProgrammeAfterAnyOther)
         double within;  // s, by when the trim has reached the second's
     };
     const std::vector<Case> cases = {
-        {"a large cut, then none", 12, 0, 20},
-        {"a large cut, then a little", 12, 1, 20},
+        // Found 4 s after the change and heard for 1 s, the cut is released at the pace it came.
+        {"a large cut, then none", 12, 0, 10},
+        {"a large cut, then a little", 12, 1, 10},
         {"a lift, then a large cut", -5, 11, 8},
         {"a cut, then a lift", 3, -4, 20},
         // Too small a step for the memory to hide it, which follows loud windows at once.
@@ -130,7 +131,8 @@ TEST(LevelTrim, QuietPassagesStayQuietAndLeaveTheLoudOnesAlone)
     const int learnt = trim.trim();
     ASSERT_NEAR(learnt, 32, 1);
     // Silence, and passages far below the level, which the gates leave out however long.
-    for (const double below : {-200.0, -11.0, -20.0}) {
+    // While it lifts, they are gated by how they come out.
+    for (const double below : {-200.0, -13.0, -20.0}) {
         const std::vector<int> trims = chain.run(30, steady(below));
         EXPECT_EQ(trims.back(), learnt) << below;
     }

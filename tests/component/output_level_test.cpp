@@ -125,6 +125,12 @@ TEST_F(ComponentOutputLevelSequence, AProgrammeAfterAnyOtherComesOutAtTheLevel)
          {speech_at_level, music},
          {flush},
          {}},
+        // The cut that the speech needed must give way to the advert within seconds.
+        {"a loud advert straight after speech at gain 9",
+         {{kDialogueGain, 9}},
+         {speech_at_level, loud_advert},
+         {},
+         {}},
     };
     for (unsigned profile = 0; profile < kProfiles; ++profile) {
         cases.push_back({"film and an advert after speech at gain 9",
@@ -220,26 +226,29 @@ TEST_P(ComponentOutputLevelWideRange, KeepsTheProgrammesDynamics)
     if (kSanitized && std::string(GetParam()) != "speaker") GTEST_SKIP() << "release builds only";
     device.set(GetParam());
     const size_t kLength = seconds(40);
-    // Loudness ranges of 20 LU, and of 23-24 LU as in music mastered for the home.
+    // Loudness ranges of 20 LU, and of 23-24 LU as in music mastered for the home; mastered
+    // quietly too, which the leveler brings up from a quiet start that the trim must not wait on.
     for (const double louder : {0.0, 3.5}) {
         for (const int channels : {2, 5}) {
             const Piece music = wide_range_music(channels, kLength, kSeed, louder);
-            const Frames frames = music.at(-20);
-            for (const int level : {-23, -17, -11}) {
-                for (unsigned profile = 0; profile < korva::kProfileCount; ++profile) {
-                    const Playback playback =
-                        played({{kProfileIndex, profile}, {kOutputLevel, level}}, {frames});
-                    const double lufs = integrated_loudness(excerpt(playback, 10));
-                    // The first loud passage, once faded in, which the quiet one before it must
-                    // not lift.
-                    const double first_loud = integrated_loudness(
-                        excerpt(playback, kFirstPassage + 1, kFirstPassage + 6));
-                    const testing::Message name = testing::Message()
-                                                  << channels << " channels, " << louder
-                                                  << " dB louder, level " << level << ", profile "
-                                                  << profile;
-                    EXPECT_NEAR(lufs, level, 1.5) << name;
-                    EXPECT_LE(first_loud, level + 2) << name;
+            for (const int master : {-20, -31}) {
+                const Frames frames = music.at(master);
+                for (const int level : {-23, -17, -11}) {
+                    for (unsigned profile = 0; profile < korva::kProfileCount; ++profile) {
+                        const Playback playback =
+                            played({{kProfileIndex, profile}, {kOutputLevel, level}}, {frames});
+                        const double lufs = integrated_loudness(excerpt(playback, 10));
+                        // The first loud passage, once faded in, which the quiet one before it must
+                        // not lift.
+                        const double first_loud = integrated_loudness(
+                            excerpt(playback, kFirstPassage + 1, kFirstPassage + 6));
+                        const testing::Message name =
+                            testing::Message()
+                            << channels << " channels, " << louder << " dB louder, mastered at "
+                            << master << ", level " << level << ", profile " << profile;
+                        EXPECT_NEAR(lufs, level, 1.5) << name;
+                        EXPECT_LE(first_loud, level + 2) << name;
+                    }
                 }
             }
         }
