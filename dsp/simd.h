@@ -123,16 +123,29 @@ ZEP_INLINE V mul_add(V a, V b, V c)
 #endif
 }
 
-// Both return b when an operand is NaN.
+// Both return b when an operand is NaN, as the instructions of SSE and AVX do. Those are named
+// here: against a constant, as in a clamp, GCC makes a comparison and a blend of the select.
 template <class V>
 ZEP_INLINE V max(V a, V b)
 {
+#if defined(__SSE__)
+    if constexpr (std::is_same_v<V, f32x4>) return __builtin_ia32_maxps(a, b);
+#endif
+#if defined(__AVX__)
+    if constexpr (std::is_same_v<V, f32x8>) return __builtin_ia32_maxps256(a, b);
+#endif
     return a > b ? a : b;
 }
 
 template <class V>
 ZEP_INLINE V min(V a, V b)
 {
+#if defined(__SSE__)
+    if constexpr (std::is_same_v<V, f32x4>) return __builtin_ia32_minps(a, b);
+#endif
+#if defined(__AVX__)
+    if constexpr (std::is_same_v<V, f32x8>) return __builtin_ia32_minps256(a, b);
+#endif
     return a < b ? a : b;
 }
 
