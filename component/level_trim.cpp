@@ -174,12 +174,15 @@ void LevelTrim::step()
         // windows ask from the first of them on, not from its first second.
         mTrim = std::max(std::min(goal(), mTrim), mTrim - kFarCutStep);
     }
-    // Until a change of programme is found, a lift never takes the short-term loudness above the
-    // level, and where it would, it gives way at the far pace: a quiet start is often a quiet
-    // passage that the leveler brings up, and the loud passage after it would come out with the
-    // lift learnt on it for the second and more that its change takes to be found. A programme
-    // found by its change has shown how loud it is, and is lifted as it asks.
-    if (mAfterJump || mTrim <= 0) return;
+    // Over a programme's first memory, and until a change of programme is found, a lift never
+    // takes the short-term loudness above the level, and where it would, it gives way at the far
+    // pace: a quiet start is often a quiet passage that the leveler brings up, and the loud passage
+    // after it would come out with the lift learnt on it for the second and more that its change
+    // takes to be found. A programme found by its change has shown how loud it is, and is lifted as
+    // it asks; once the memory spans the programme, a lift is what the programme needs, and held
+    // under the level on every loud scene it would flatten a film's dynamics.
+    const bool quietStart = !mAfterJump && mHeard < kMemory;
+    if (!quietStart || mTrim <= 0) return;
     const int mostLift =
         std::max(static_cast<int>(std::lround(-mUntrimmedShortTerm * kStepsPerDecibel)), 0);
     if (mTrim > mostLift) mTrim = std::max(mostLift, before - kFarCutStep);

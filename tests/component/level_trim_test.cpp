@@ -158,6 +158,15 @@ TEST(LevelTrim, QuietPassagesStayQuietAndLeaveTheLoudOnesAlone)
     lifted.run(30, [](double second) { return second < 10 ? -4.0 : 1.0; });
     EXPECT_NEAR(lifted.short_terms[99], 0, 0.5);
     EXPECT_LE(*std::max_element(lifted.short_terms.begin() + 100, lifted.short_terms.end()), 2.5);
+    // Once the memory spans a quietly mastered programme, a loud scene in it keeps the lift: that
+    // is the programme's own dynamics.
+    LevelTrim spanned;
+    Chain film(spanned);
+    film.run(40, steady(-4));
+    const int lift = spanned.trim();
+    ASSERT_NEAR(lift, 4 * kStepsPerDecibel, 2);
+    const std::vector<int> scene = film.run(3, steady(-1.5));
+    EXPECT_GE(*std::min_element(scene.begin(), scene.end()), lift - kStepsPerDecibel);
 }
 
 TEST(LevelTrim, WaitsForTheLevelerAfterANewLevelAndKeepsWhatItLearnt)
