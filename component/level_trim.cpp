@@ -96,7 +96,8 @@ void LevelTrim::add(const loudness::Windows& output, int level)
     // loud start.
     const double trimmedOverWindow =
         static_cast<double>(mRecentTrimSum) / (loudness::kShortTermHops * kStepsPerDecibel);
-    followJumps(output.short_term - level - trimmedOverWindow);
+    mUntrimmedShortTerm = output.short_term - level - trimmedOverWindow;
+    followJumps(mUntrimmedShortTerm);
     const double untrimmed = output.momentary < loudness::kAbsoluteGate
                                  ? loudness::kSilence
                                  : output.momentary - level - trimmed;
@@ -156,17 +157,35 @@ int LevelTrim::goal() const
 
 void LevelTrim::step()
 {
-    if (mHeard < kWeightHeardFirst) return;
-    const int move = goal() - mTrim;
-    const bool young = mHeard < kWeightBeforeLift;
-    const bool far = move < -kFarCut || (young && !mAfterJump);
-    // While young, a cut stands unless a quieter programme was found: the memory spans a few
-    // seconds of a chain that is still settling, or of a louder programme's first scenes, and would
-    // ride them.
-    const int release = young && !mQuieterFound ? 0 : std::clamp(-mTrim, 0, kMostCutStep);
-    const bool louderFound = mAfterJump && !mQuieterFound;
-    const int most = std::max(release, young && !louderFound ? 0 : kMostLiftStep);
-    mTrim += std::clamp(move, far ? -kFarCutStep : -kMostCutStep, most);
+    const int before = mTrim;
+    if (mHeard >= kWeightHeardFirst) {
+        const int move = goal() - mTrim;
+        const bool young = mHeard < kWeightBeforeLift;
+        const bool far = move < -kFarCut || (young && !mAfterJump);
+        // While young, a cut stands unless a quieter programme was found: the memory spans a few
+        // seconds of a chain that is still settling, or of a louder programme's first scenes, and
+        // would ride them.
+        const int release = young && !mQuieterFound ? 0 : std::clamp(-mTrim, 0, kMostCutStep);
+        const bool louderFound = mAfterJump && !mQuieterFound;
+        const int most = std::max(release, young && !louderFound ? 0 : kMostLiftStep);
+        mTrim += std::clamp(move, far ? -kFarCutStep : -kMostCutStep, most);
+    } else if (mAfterJump && !mQuieterFound && mWeight > 0) {
+        // A louder programme meets a settled chain, so it is cut at the far pace to what its
+        // windows ask from the first of them on, not from its first second.
+        mTrim = std::max(std::min(goal(), mTrim), mTrim - kFarCutStep);
+    }
+    // Over a programme's first memory, and until a change of programme is found, a lift never
+    // takes the short-term loudness above the level, and where it would, it gives way at the far
+    // pace: a quiet start is often a quiet passage that the leveler brings up, and the loud passage
+    // after it would come out with the lift learnt on it for the second and more that its change
+    // takes to be found. A programme found by its change has shown how loud it is, and is lifted as
+    // it asks; once the memory spans the programme, a lift is what the programme needs, and held
+    // under the level on every loud scene it would flatten a film's dynamics.
+    const bool quietStart = !mAfterJump && mHeard < kMemory;
+    if (!quietStart || mTrim <= 0) return;
+    const int mostLift =
+        std::max(static_cast<int>(std::lround(-mUntrimmedShortTerm * kStepsPerDecibel)), 0);
+    if (mTrim > mostLift) mTrim = std::max(mostLift, before - kFarCutStep);
 }
 
 }  // namespace korva

@@ -61,6 +61,8 @@ private:
     // For which the short-term loudness has lain far above, or far below, the memory.
     int mRiseHops = 0;
     int mFallHops = 0;
+    // The short-term loudness that the chain gives without a trim, in LU above the level.
+    double mUntrimmedShortTerm = tqs::loudness::kSilence;
     int mLevel = 0;
     int mHeldHops = 0;
     int mTrim = 0;

@@ -35,12 +35,16 @@ public:
             powers_.push_back(std::pow(10, momentary / 10));
             if (powers_.size() > 30) powers_.pop_front();
             const double power = std::accumulate(powers_.begin(), powers_.end(), 0.0);
-            trim_.add({momentary, 10 * std::log10(power / static_cast<double>(powers_.size()))},
-                      level);
+            const double short_term = 10 * std::log10(power / static_cast<double>(powers_.size()));
+            trim_.add({momentary, short_term}, level);
+            short_terms.push_back(short_term - level);
             trims.push_back(trim_.trim());
         }
         return trims;
     }
+
+    // What came out at every hop, in LU above the level.
+    std::vector<double> short_terms;
 
 private:
     LevelTrim& trim_;
@@ -147,6 +151,22 @@ TEST(LevelTrim, QuietPassagesStayQuietAndLeaveTheLoudOnesAlone)
         music.run(30, [](double second) { return second < 10 ? -15.0 : 3.0; });
     EXPECT_LE(*std::max_element(trims.begin(), trims.end()), 0);
     EXPECT_NEAR(trims.back(), -48, 4);
+    // A quiet start that it lifts: the lift gives way as the loud passage after it comes up, and
+    // does not take it over the level before the change of programme is found.
+    LevelTrim lifts;
+    Chain lifted(lifts);
+    lifted.run(30, [](double second) { return second < 10 ? -4.0 : 1.0; });
+    EXPECT_NEAR(lifted.short_terms[99], 0, 0.5);
+    EXPECT_LE(*std::max_element(lifted.short_terms.begin() + 100, lifted.short_terms.end()), 2.5);
+    // Once the memory spans a quietly mastered programme, a loud scene in it keeps the lift: that
+    // is the programme's own dynamics.
+    LevelTrim spanned;
+    Chain film(spanned);
+    film.run(40, steady(-4));
+    const int lift = spanned.trim();
+    ASSERT_NEAR(lift, 4 * kStepsPerDecibel, 2);
+    const std::vector<int> scene = film.run(3, steady(-1.5));
+    EXPECT_GE(*std::min_element(scene.begin(), scene.end()), lift - kStepsPerDecibel);
 }
 
 TEST(LevelTrim, WaitsForTheLevelerAfterANewLevelAndKeepsWhatItLearnt)
