@@ -96,13 +96,13 @@ void LevelTrim::add(const loudness::Windows& output, int level)
     // loud start.
     const double trimmedOverWindow =
         static_cast<double>(mRecentTrimSum) / (loudness::kShortTermHops * kStepsPerDecibel);
-    mUntrimmedShortTerm = output.short_term - level - trimmedOverWindow;
-    followJumps(mUntrimmedShortTerm);
+    const double untrimmedShortTerm = output.short_term - level - trimmedOverWindow;
+    followJumps(untrimmedShortTerm);
     const double untrimmed = output.momentary < loudness::kAbsoluteGate
                                  ? loudness::kSilence
                                  : output.momentary - level - trimmed;
     learn(untrimmed, untrimmed + std::max(trimmed, 0.0));
-    step();
+    step(untrimmedShortTerm);
 }
 
 // The memory ages with every hop, whether the window counts or not; `gated` is what the gate
@@ -155,7 +155,7 @@ int LevelTrim::goal() const
     return static_cast<int>(std::lround(goal));
 }
 
-void LevelTrim::step()
+void LevelTrim::step(double untrimmedShortTerm)
 {
     const int before = mTrim;
     if (mHeard >= kWeightHeardFirst) {
@@ -184,7 +184,7 @@ void LevelTrim::step()
     const bool quietStart = !mAfterJump && mHeard < kMemory;
     if (!quietStart || mTrim <= 0) return;
     const int mostLift =
-        std::max(static_cast<int>(std::lround(-mUntrimmedShortTerm * kStepsPerDecibel)), 0);
+        std::max(static_cast<int>(std::lround(-untrimmedShortTerm * kStepsPerDecibel)), 0);
     if (mTrim > mostLift) mTrim = std::max(mostLift, before - kFarCutStep);
 }
 

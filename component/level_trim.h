@@ -40,7 +40,9 @@ private:
         return learnt;
     }
     int goal() const;
-    void step();
+    // `untrimmedShortTerm`: what the chain gives alone over the short-term window, in LU above the
+    // level.
+    void step(double untrimmedShortTerm);
 
     // What the chain gives without a trim, in LU above the level: the power of the windows that
     // passed the gate, and their weight, both ageing with time.
@@ -61,8 +63,6 @@ private:
     // For which the short-term loudness has lain far above, or far below, the memory.
     int mRiseHops = 0;
     int mFallHops = 0;
-    // The short-term loudness that the chain gives without a trim, in LU above the level.
-    double mUntrimmedShortTerm = tqs::loudness::kSilence;
     int mLevel = 0;
     int mHeldHops = 0;
     int mTrim = 0;
