@@ -234,6 +234,16 @@ ZEP_INLINE f64x4 widen(f32x4 v)
 #endif
 }
 
+// Exact too, as every 32-bit integer is a double.
+ZEP_INLINE f64x4 widen(i32x4 v)
+{
+#if defined(__AVX__) && !defined(__clang__)
+    return __builtin_ia32_cvtdq2pd256(v);
+#else
+    return __builtin_convertvector(v, f64x4);
+#endif
+}
+
 // The low 16 bits of every lane of `first`, then of `second`.
 ZEP_INLINE i16v low_words(i32v first, i32v second)
 {
@@ -256,6 +266,20 @@ ZEP_INLINE f32x4 load_low_half(const void* from)
 ZEP_INLINE void store_low_half(void* to, f32x4 v)
 {
     store(to, load<uint64_t>(&v));
+}
+
+// The four signed 16-bit integers at `from`, each in a lane of its own. As for widen(), GCC's
+// generic form of the conversion takes five instructions where one does.
+ZEP_INLINE i32x4 load_words(const void* from)
+{
+    using Words = int16_t __attribute__((vector_size(16)));
+#if defined(__SSE4_1__) && !defined(__clang__)
+    using Halves = uint64_t __attribute__((vector_size(16)));
+    return __builtin_ia32_pmovsxwd128(__builtin_bit_cast(Words, Halves{load<uint64_t>(from), 0}));
+#else
+    const Words words = __builtin_bit_cast(Words, load_low_half(from));
+    return __builtin_convertvector(__builtin_shufflevector(words, words, 0, 1, 2, 3), i32x4);
+#endif
 }
 
 ZEP_INLINE f32x8 join(f32x4 low, f32x4 high)

@@ -114,6 +114,16 @@ ZEP_INLINE V fed(const std::array<double, kTaps>& feed, const double* difference
     return sum;
 }
 
+// Of the two frames that `input` points to, after the two frames before them; exact in integers.
+ZEP_INLINE Frames second_difference(const int16_t* input)
+{
+    const auto samples_at = [&](int frame) {
+        return simd::load_words(input + frame * Meter::kChannels);
+    };
+    const simd::i32x4 before = samples_at(1);
+    return simd::widen(samples_at(2) + samples_at(0) - (before + before));
+}
+
 template <class V, class Poles>
 ZEP_INLINE V through(const Poles& poles, V in, V two_back, V four_back)
 {
@@ -139,9 +149,14 @@ void Meter::filter_block(const int16_t* pcm, int frames)
     std::array<double, (kFeedReach + kBlockFrames) * kChannels> difference;
     std::copy(difference_.begin(), difference_.end(), difference.begin());
     double* const fresh = difference.data() + difference_.size();
-    for (int i = 0; i < frames * kChannels; ++i) {
-        const int32_t before = input[i + kChannels];
-        fresh[i] = static_cast<double>(input[i + 2 * kChannels] + input[i] - (before + before));
+    // Two frames at a time, each conversion one instruction: the plain loop, as GCC vectorises it,
+    // widens through 16-bit multiplies and shuffles, and cost the meter some 5 % more.
+    int at = 0;
+    for (; at + 2 * kChannels <= frames * kChannels; at += 2 * kChannels)
+        simd::store(fresh + at, second_difference(input.data() + at));
+    for (; at < frames * kChannels; ++at) {
+        const int32_t before = input[at + kChannels];
+        fresh[at] = static_cast<double>(input[at + 2 * kChannels] + input[at] - (before + before));
     }
 
     // Frames -4 and -3 of the past, and -2 and -1.
