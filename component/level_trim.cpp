@@ -44,6 +44,12 @@ constexpr double kLevelGate = loudness::kRelativeGate;  // LU
 constexpr double kJump = 3;  // LU
 constexpr int kLastingRise = hops(0.5);
 constexpr int kLastingFall = hops(4);
+// A window that comes out this far above the level while a quiet start is lifted is the loud
+// passage after it, and the lift gives way to it at once: the short-term loudness takes a second
+// and more to show the passage, and that second, lifted, holds most of the short-term window's
+// power. The loudest moments of a film under such a lift come out up to about 6 LU above the
+// level, and the first windows of a loud passage after a lifted quiet opening 8 to 10 LU.
+constexpr double kLoudPassage = 7;  // LU
 // The leveler follows a new output level within 2 s; until then the windows would mislead.
 constexpr int kHopsAfterNewLevel = hops(2);
 // In 1/16 dB per hop: cuts at 3.75 dB a second, so that a loud programme is soon tamed, and lifts
@@ -102,7 +108,7 @@ void LevelTrim::add(const loudness::Windows& output, int level)
                                  ? loudness::kSilence
                                  : output.momentary - level - trimmed;
     learn(untrimmed, untrimmed + std::max(trimmed, 0.0));
-    step(untrimmedShortTerm);
+    step(untrimmedShortTerm, output.momentary - level);
 }
 
 // The memory ages with every hop, whether the window counts or not; `gated` is what the gate
@@ -155,7 +161,7 @@ int LevelTrim::goal() const
     return static_cast<int>(std::lround(goal));
 }
 
-void LevelTrim::step(double untrimmedShortTerm)
+void LevelTrim::step(double untrimmedShortTerm, double momentary)
 {
     const int before = mTrim;
     if (mHeard >= kWeightHeardFirst) {
@@ -183,6 +189,10 @@ void LevelTrim::step(double untrimmedShortTerm)
     // under the level on every loud scene it would flatten a film's dynamics.
     const bool quietStart = !mAfterJump && mHeard < kMemory;
     if (!quietStart || mTrim <= 0) return;
+    if (momentary > kLoudPassage) {
+        mTrim = 0;
+        return;
+    }
     const int mostLift =
         std::max(static_cast<int>(std::lround(-untrimmedShortTerm * kStepsPerDecibel)), 0);
     if (mTrim > mostLift) mTrim = std::max(mostLift, before - kFarCutStep);

@@ -40,9 +40,9 @@ private:
         return learnt;
     }
     int goal() const;
-    // `untrimmedShortTerm`: what the chain gives alone over the short-term window, in LU above the
-    // level.
-    void step(double untrimmedShortTerm);
+    // `untrimmedShortTerm`: what the chain gives alone over the short-term window, and `momentary`:
+    // the last window as it came out, both in LU above the level.
+    void step(double untrimmedShortTerm, double momentary);
 
     // What the chain gives without a trim, in LU above the level: the power of the windows that
     // passed the gate, and their weight, both ageing with time.

@@ -158,6 +158,15 @@ TEST(LevelTrim, QuietPassagesStayQuietAndLeaveTheLoudOnesAlone)
     lifted.run(30, [](double second) { return second < 10 ? -4.0 : 1.0; });
     EXPECT_NEAR(lifted.short_terms[99], 0, 0.5);
     EXPECT_LE(*std::max_element(lifted.short_terms.begin() + 100, lifted.short_terms.end()), 2.5);
+    // A long quiet opening, over which the lift grows to all that it asks, then a loud passage: the
+    // lift gives way in the passage's first window, before the short-term loudness shows it.
+    LevelTrim opening;
+    Chain wide(opening);
+    const std::vector<int> opened =
+        wide.run(30, [](double second) { return second < 15 ? -5.0 : 4.0; });
+    EXPECT_NEAR(opened[149], 5 * kStepsPerDecibel, 2);
+    EXPECT_EQ(opened[150], 0);
+    EXPECT_LE(*std::max_element(wide.short_terms.begin() + 150, wide.short_terms.end()), 3.5);
     // Once the memory spans a quietly mastered programme, a loud scene in it keeps the lift: that
     // is the programme's own dynamics.
     LevelTrim spanned;
