@@ -273,11 +273,10 @@ ZEP_INLINE void store_low_half(void* to, f32x4 v)
 ZEP_INLINE i32x4 load_words(const void* from)
 {
     using Words = int16_t __attribute__((vector_size(16)));
-#if defined(__SSE4_1__) && !defined(__clang__)
-    using Halves = uint64_t __attribute__((vector_size(16)));
-    return __builtin_ia32_pmovsxwd128(__builtin_bit_cast(Words, Halves{load<uint64_t>(from), 0}));
-#else
     const Words words = __builtin_bit_cast(Words, load_low_half(from));
+#if defined(__SSE4_1__) && !defined(__clang__)
+    return __builtin_ia32_pmovsxwd128(words);
+#else
     return __builtin_convertvector(__builtin_shufflevector(words, words, 0, 1, 2, 3), i32x4);
 #endif
 }
