@@ -29,6 +29,9 @@ constexpr double kYoungMemoryShare = 0.5;
 // programme found by its change is no quiet start, and may be lifted at once.
 constexpr int kWeightHeardFirst = hops(1);
 constexpr int kWeightBeforeLift = hops(5);
+// No rule reads the windows heard beyond where the young memory has grown whole, so their counts
+// stop there: one stream of some years would overflow them.
+constexpr int kHeardEnough = static_cast<int>(kMemory / kYoungMemoryShare);
 // Windows that lie this far below the level never count, whatever was learnt: they are silence,
 // a pause or a quiet passage, which are meant to stay quiet. While the trim lifts, a window counts
 // by how it comes out, as BS.1770 counts it: gated by what the chain gives alone, a lift of 6 dB
@@ -44,11 +47,14 @@ constexpr double kLevelGate = loudness::kRelativeGate;  // LU
 constexpr double kJump = 3;  // LU
 constexpr int kLastingRise = hops(0.5);
 constexpr int kLastingFall = hops(4);
-// A window that comes out this far above the level while a quiet start is lifted is the loud
-// passage after it, and the lift gives way to it at once: the short-term loudness takes a second
-// and more to show the passage, and that second, lifted, holds most of the short-term window's
-// power. The loudest moments of a film under such a lift come out up to about 6 LU above the
-// level, and the first windows of a loud passage after a lifted quiet opening 8 to 10 LU.
+// A window that comes out this far above the level while a lift is in force over a programme's
+// first memory is the loud passage after a quiet one, and the lift gives way to it at once: the
+// short-term loudness takes a second and more to show the passage, and that second, lifted, holds
+// most of the short-term window's power. The loudest moments of a film under such a lift come out
+// up to about 6 LU above the level, and the first windows of a loud passage after a lifted quiet
+// opening 8 to 10 LU. A change of programme found meanwhile does not end this: a film's first loud
+// scene often reads as a louder programme, the quiet scene after it is lifted as that programme
+// asks, and the next loud scene would come out with that lift.
 constexpr double kLoudPassage = 7;  // LU
 // The leveler follows a new output level within 2 s; until then the windows would mislead.
 constexpr int kHopsAfterNewLevel = hops(2);
@@ -123,7 +129,8 @@ void LevelTrim::learn(double untrimmed, double gated)
     if (gated < kLevelGate) return;
     mPower += std::pow(10, untrimmed / 10);
     mWeight += 1;
-    ++mHeard;
+    mHeard = std::min(mHeard + 1, kHeardEnough);
+    mHeardSinceStart = std::min(mHeardSinceStart + 1, kHeardEnough);
 }
 
 void LevelTrim::followJumps(double untrimmedShortTerm)
@@ -180,19 +187,21 @@ void LevelTrim::step(double untrimmedShortTerm, double momentary)
         // windows ask from the first of them on, not from its first second.
         mTrim = std::max(std::min(goal(), mTrim), mTrim - kFarCutStep);
     }
-    // Over a programme's first memory, and until a change of programme is found, a lift never
-    // takes the short-term loudness above the level, and where it would, it gives way at the far
-    // pace: a quiet start is often a quiet passage that the leveler brings up, and the loud passage
-    // after it would come out with the lift learnt on it for the second and more that its change
-    // takes to be found. A programme found by its change has shown how loud it is, and is lifted as
-    // it asks; once the memory spans the programme, a lift is what the programme needs, and held
-    // under the level on every loud scene it would flatten a film's dynamics.
-    const bool quietStart = !mAfterJump && mHeard < kMemory;
-    if (!quietStart || mTrim <= 0) return;
+    // Over a programme's first memory a lift gives way at once to a loud window, and until a change
+    // of programme is found it never takes the short-term loudness above the level: where it would,
+    // it gives way at the far pace. A quiet start is often a quiet passage that the leveler brings
+    // up, and the loud passage after it would come out with the lift learnt on it for the second
+    // and more that its change takes to be found. A programme found by its change has shown how
+    // loud it is, and is lifted as it asks; once the memory spans the programme, a lift is what the
+    // programme needs, and held under the level on every loud scene it would flatten a film's
+    // dynamics.
+    const bool opening = mHeardSinceStart < kMemory;
+    if (!opening || mTrim <= 0) return;
     if (momentary > kLoudPassage) {
         mTrim = 0;
         return;
     }
+    if (mAfterJump) return;
     const int mostLift =
         std::max(static_cast<int>(std::lround(-untrimmedShortTerm * kStepsPerDecibel)), 0);
     if (mTrim > mostLift) mTrim = std::max(mostLift, before - kFarCutStep);

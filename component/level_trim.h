@@ -48,8 +48,10 @@ private:
     // passed the gate, and their weight, both ageing with time.
     double mPower = 0;
     double mWeight = 0;
-    // The windows that passed the gate since the memory was last emptied.
+    // The windows that passed the gate since the memory was last emptied, and since the start or
+    // the last restart.
     int mHeard = 0;
+    int mHeardSinceStart = 0;
     // Since a change of programme was found: the chain has settled, so the memory is whole.
     bool mAfterJump = false;
     // Since a quieter programme was found, for which a cut in force is released at once.

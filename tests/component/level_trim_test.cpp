@@ -167,6 +167,18 @@ TEST(LevelTrim, QuietPassagesStayQuietAndLeaveTheLoudOnesAlone)
     EXPECT_NEAR(opened[149], 5 * kStepsPerDecibel, 2);
     EXPECT_EQ(opened[150], 0);
     EXPECT_LE(*std::max_element(wide.short_terms.begin() + 150, wide.short_terms.end()), 3.5);
+    // A film whose first loud scene reads as a louder programme, and whose quiet scene after it is
+    // lifted as that programme asks: within the first memory, the next loud scene, 5 LU above the
+    // level, still ends the lift in its first window, and a lift that grows back stays under what
+    // would take its windows 7 LU above.
+    LevelTrim scenes;
+    Chain opening_scenes(scenes);
+    const std::vector<int> scened = opening_scenes.run(20, [](double second) {
+        return second < 5 ? -2.0 : second < 8 ? 3.0 : second < 15 ? -6.0 : 5.0;
+    });
+    EXPECT_GE(scened[149], 3 * kStepsPerDecibel);
+    EXPECT_EQ(scened[150], 0);
+    EXPECT_LE(*std::max_element(scened.begin() + 150, scened.begin() + 160), 2 * kStepsPerDecibel);
     // Once the memory spans a quietly mastered programme, a loud scene in it keeps the lift: that
     // is the programme's own dynamics.
     LevelTrim spanned;
