@@ -50,11 +50,12 @@ constexpr int kLastingFall = hops(4);
 // A window that comes out this far above the level while a lift is in force over a programme's
 // first memory is the loud passage after a quiet one, and the lift gives way to it at once: the
 // short-term loudness takes a second and more to show the passage, and that second, lifted, holds
-// most of the short-term window's power. The loudest moments of a film under such a lift come out
-// up to about 6 LU above the level, and the first windows of a loud passage after a lifted quiet
-// opening 8 to 10 LU. A change of programme found meanwhile does not end this: a film's first loud
-// scene often reads as a louder programme, the quiet scene after it is lifted as that programme
-// asks, and the next loud scene would come out with that lift.
+// most of the short-term window's power. The loudest moments of a film under a lift learnt on its
+// quiet start come out up to about 6 LU above the level, and the first windows of a loud passage
+// after a lifted quiet opening 8 to 10 LU. A change of programme found meanwhile does not end
+// this: a film's first loud scene often reads as a louder programme, the quiet scene after it is
+// lifted as that programme asks, and the next loud scene came out with that lift, its windows
+// 9 LU above the level.
 constexpr double kLoudPassage = 7;  // LU
 // The leveler follows a new output level within 2 s; until then the windows would mislead.
 constexpr int kHopsAfterNewLevel = hops(2);
