@@ -57,6 +57,13 @@ constexpr int kLastingFall = hops(4);
 // lifted as that programme asks, and the next loud scene came out with that lift, its windows
 // 9 LU above the level.
 constexpr double kLoudPassage = 7;  // LU
+// The short-term loudness is held under this far above the level, whatever the memory asks. While
+// it and the last window both lie above, the trim gives way by what the short-term loudness lies
+// above, within the far pace. The short-term window takes a second and more to show a loud scene
+// or a loud start, and what comes out climbs some 1 to 1.5 LU further meanwhile. The cut lasts as
+// long as the scene, and the memory keeps what it learnt: a film keeps its loud scenes, only less
+// far above its own loudness than the 3 to 4 LU at which its loudest 3 s may lie.
+constexpr double kCeiling = 2;  // LU
 // The leveler follows a new output level within 2 s; until then the windows would mislead.
 constexpr int kHopsAfterNewLevel = hops(2);
 // In 1/16 dB per hop: cuts at 3.75 dB a second, so that a loud programme is soon tamed, and lifts
@@ -115,7 +122,9 @@ void LevelTrim::add(const loudness::Windows& output, int level)
                                  ? loudness::kSilence
                                  : output.momentary - level - trimmed;
     learn(untrimmed, untrimmed + std::max(trimmed, 0.0));
+    const int before = mTrim;
     step(untrimmedShortTerm, output.momentary - level);
+    holdUnderCeiling(before, output.short_term - level, output.momentary - level);
 }
 
 // The memory ages with every hop, whether the window counts or not; `gated` is what the gate
@@ -206,6 +215,15 @@ void LevelTrim::step(double untrimmedShortTerm, double momentary)
     const int mostLift =
         std::max(static_cast<int>(std::lround(-untrimmedShortTerm * kStepsPerDecibel)), 0);
     if (mTrim > mostLift) mTrim = std::max(mostLift, before - kFarCutStep);
+}
+
+void LevelTrim::holdUnderCeiling(int before, double shortTerm, double momentary)
+{
+    if (mHeardSinceStart < kWeightHeardFirst || momentary <= kCeiling) return;
+    const double above = shortTerm - kCeiling;
+    if (above <= 0) return;
+    const int cut = static_cast<int>(std::lround(above * kStepsPerDecibel));
+    mTrim = std::min(mTrim, std::max({mTrim - cut, before - kFarCutStep, -kMostCut}));
 }
 
 }  // namespace korva

@@ -43,6 +43,9 @@ private:
     // `untrimmedShortTerm`: what the chain gives alone over the short-term window, and `momentary`:
     // the last window as it came out, both in LU above the level.
     void step(double untrimmedShortTerm, double momentary);
+    // `before`: the trim before this hop's step; `shortTerm` and `momentary` as they came out, in
+    // LU above the level.
+    void holdUnderCeiling(int before, double shortTerm, double momentary);
 
     // What the chain gives without a trim, in LU above the level: the power of the windows that
     // passed the gate, and their weight, both ageing with time.

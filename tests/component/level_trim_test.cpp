@@ -190,6 +190,30 @@ TEST(LevelTrim, QuietPassagesStayQuietAndLeaveTheLoudOnesAlone)
     EXPECT_GE(*std::min_element(scene.begin(), scene.end()), lift - kStepsPerDecibel);
 }
 
+// A loud scene in a settled programme, in a lifted one too: the short-term loudness is held near
+// 2 LU above the level, and climbs further only for the second and more that its window takes to
+// show the scene.
+TEST(LevelTrim, HoldsALoudSceneNearTheCeiling)
+{
+    struct Case {
+        double programme;  // LU, for 40 s
+        double above;      // LU above the programme, for 10 s
+        double most;       // LU above the level, the short-term loudness at most
+    };
+    const std::vector<Case> cases = {
+        {0, 4, 3}, {0, 6, 3.2}, {0, 9, 3.9}, {-4, 4, 2.9}, {-4, 6, 3.1}, {-4, 9, 3.8},
+    };
+    for (const Case& row : cases) {
+        LevelTrim trim;
+        Chain chain(trim);
+        chain.run(40, steady(row.programme));
+        chain.run(10, steady(row.programme + row.above));
+        const auto scene = chain.short_terms.begin() + 40 * kHopsPerSecond;
+        EXPECT_LE(*std::max_element(scene, chain.short_terms.end()), row.most)
+            << row.programme << " LU, a scene " << row.above << " LU above";
+    }
+}
+
 TEST(LevelTrim, WaitsForTheLevelerAfterANewLevelAndKeepsWhatItLearnt)
 {
     LevelTrim trim;
