@@ -101,20 +101,19 @@ ZEP_INLINE V every(double value)
     return V{} + value;
 }
 
-// The feed-forward filter at the frame that `difference` points to, after the frames it reaches
-// back to.
+// The feed-forward filter over a frame's second difference and those of the frames it reaches back
+// to, newest first.
 template <class V, size_t kTaps>
-ZEP_INLINE V fed(const std::array<double, kTaps>& feed, const double* difference)
+ZEP_INLINE V fed(const std::array<double, kTaps>& feed, const std::array<V, kTaps>& differences)
 {
-    V sum = feed[0] * simd::load<V>(difference);
-    for (size_t tap = 1; tap < kTaps; ++tap) {
-        sum =
-            simd::fma(every<V>(feed[tap]), simd::load<V>(difference - tap * Meter::kChannels), sum);
-    }
+    V sum = feed[0] * differences[0];
+    for (size_t tap = 1; tap < kTaps; ++tap)
+        sum = simd::fma(every<V>(feed[tap]), differences[tap], sum);
     return sum;
 }
 
-// Of the two frames that `input` points to, after the two frames before them; exact in integers.
+// Of the two frames that follow the two that `input` points to; exact in integers. Each conversion
+// is one instruction: GCC vectorises the plain form through 16-bit multiplies and shuffles.
 ZEP_INLINE Frames second_difference(const int16_t* input)
 {
     const auto samples_at = [&](int frame) {
@@ -122,6 +121,12 @@ ZEP_INLINE Frames second_difference(const int16_t* input)
     };
     const simd::i32x4 before = samples_at(1);
     return simd::widen(samples_at(2) + samples_at(0) - (before + before));
+}
+
+// The last frame of `earlier` and the first of `later`.
+ZEP_INLINE Frames straddling(Frames earlier, Frames later)
+{
+    return __builtin_shufflevector(earlier, later, 2, 3, 4, 5);
 }
 
 template <class V, class Poles>
@@ -142,22 +147,41 @@ void Meter::filter(const int16_t* pcm, int frames)
 
 void Meter::filter_block(const int16_t* pcm, int frames)
 {
-    // The input and its second difference, each after the frames of it that are reached back to.
-    std::array<int16_t, (kDifferenceReach + kBlockFrames) * kChannels> input;
-    std::copy(input_.begin(), input_.end(), input.begin());
-    std::copy(pcm, pcm + frames * kChannels, input.begin() + input_.size());
-    std::array<double, (kFeedReach + kBlockFrames) * kChannels> difference;
-    std::copy(difference_.begin(), difference_.end(), difference.begin());
-    double* const fresh = difference.data() + difference_.size();
-    // Two frames at a time, each conversion one instruction: the plain loop, as GCC vectorises it,
-    // widens through 16-bit multiplies and shuffles, and cost the meter some 5 % more.
-    int at = 0;
-    for (; at + 2 * kChannels <= frames * kChannels; at += 2 * kChannels)
-        simd::store(fresh + at, second_difference(input.data() + at));
-    for (; at < frames * kChannels; ++at) {
-        const int32_t before = input[at + kChannels];
-        fresh[at] = static_cast<double>(input[at + 2 * kChannels] + input[at] - (before + before));
+    if (frames >= 2) filter_pairs(pcm, frames / 2);
+    if (frames % 2 != 0) filter_frame(pcm + (frames - 1) * kChannels);
+}
+
+// The second differences stay in registers: each pair is worked out once from the input, and the
+// pairs that start at an odd frame are put together from the two around them. The poles run two
+// pairs behind the feed-forward filter, whose seven multiply-adds in a row would otherwise hold
+// them up: so more pairs are in flight at once. Together, some 15 % less time for the meter.
+void Meter::filter_pairs(const int16_t* pcm, int pairs)
+{
+    // The first pair's second difference reaches back into what came before.
+    std::array<int16_t, (kDifferenceReach + 2) * kChannels> first;
+    std::copy(input_.begin(), input_.end(), first.begin());
+    std::copy(pcm, pcm + 2 * kChannels, first.begin() + input_.size());
+    const auto pair_difference = [&](int pair) {
+        return second_difference(pair == 0 ? first.data()
+                                           : pcm + (2 * pair - kDifferenceReach) * kChannels);
+    };
+
+    // Those of the pair before this one and of the pairs that start a frame earlier each, newest
+    // first, as the feed-forward filter reaches back to them.
+    std::array<Frames, kFeedTaps> differences{};
+    for (int tap = 0; tap + 2 < kFeedTaps; ++tap) {
+        differences[tap] =
+            simd::load<Frames>(difference_.data() + (kFeedReach - 2 - tap) * kChannels);
     }
+    const auto feed_forward = [&](Frames newest) __attribute__((always_inline))
+    {
+        // The window moves on by two frames; the frame before the pair and its first frame join
+        // in the pair between them.
+        for (int tap = kFeedTaps - 1; tap >= 2; --tap) differences[tap] = differences[tap - 2];
+        differences[1] = straddling(differences[2], newest);
+        differences[0] = newest;
+        return fed(feed_, differences);
+    };
 
     // Frames -4 and -3 of the past, and -2 and -1.
     Frames shelved4 = simd::load<Frames>(shelved_.data());
@@ -165,38 +189,65 @@ void Meter::filter_block(const int16_t* pcm, int frames)
     Frames weighted4 = simd::load<Frames>(weighted_.data());
     Frames weighted2 = simd::load<Frames>(weighted_.data() + 2 * kChannels);
     Frames power{};
-    int frame = 0;
-    for (; frame + 2 <= frames; frame += 2) {
-        const Frames fed_in = fed<Frames>(feed_, fresh + frame * kChannels);
+    const auto through_poles = [&](Frames fed_in) __attribute__((always_inline))
+    {
         const Frames shelved = through(shelf_, fed_in, shelved2, shelved4);
         const Frames weighted = through(high_pass_, shelved, weighted2, weighted4);
         power = simd::fma(weighted, weighted, power);
         shelved4 = shelved2, shelved2 = shelved;
         weighted4 = weighted2, weighted2 = weighted;
+    };
+
+    constexpr int kAhead = 2;
+    std::array<Frames, kAhead> ahead{};  // fed, oldest first
+    const int started = std::min(pairs, kAhead);
+    for (int pair = 0; pair < started; ++pair) ahead[pair] = feed_forward(pair_difference(pair));
+    for (int pair = kAhead; pair < pairs; ++pair) {
+        const Frames next = feed_forward(pair_difference(pair));
+        through_poles(ahead[0]);
+        ahead = {ahead[1], next};
+    }
+    for (int pair = 0; pair < started; ++pair) through_poles(ahead[pair]);
+
+    for (int tap = 0; tap < kFeedReach; tap += 2) {
+        simd::store(difference_.data() + (kFeedReach - 2 - tap) * kChannels, differences[tap]);
     }
     simd::store(shelved_.data(), shelved4);
     simd::store(shelved_.data() + 2 * kChannels, shelved2);
     simd::store(weighted_.data(), weighted4);
     simd::store(weighted_.data() + 2 * kChannels, weighted2);
     hop_power_ += (power[0] + power[1]) + (power[2] + power[3]);
+    const int16_t* const last = pcm + (2 * pairs - kDifferenceReach) * kChannels;
+    std::copy(last, last + input_.size(), input_.begin());
+}
 
-    if (frame < frames) {
-        // An odd frame, alone; the past moves on by one frame.
-        const auto step = [&](Past<kPoleReach>& past, const Poles& poles, Frame in) {
-            const Frame out = through(poles, in, simd::load<Frame>(past.data() + 2 * kChannels),
-                                      simd::load<Frame>(past.data()));
-            std::copy(past.begin() + kChannels, past.end(), past.begin());
-            simd::store(past.data() + past.size() - kChannels, out);
-            return out;
-        };
-        const Frame shelved = step(shelved_, shelf_, fed<Frame>(feed_, fresh + frame * kChannels));
-        const Frame weighted = step(weighted_, high_pass_, shelved);
-        hop_power_ += weighted[0] * weighted[0] + weighted[1] * weighted[1];
+// An odd frame, alone; the past moves on by one frame.
+void Meter::filter_frame(const int16_t* pcm)
+{
+    std::array<double, (kFeedReach + 1) * kChannels> difference;
+    std::copy(difference_.begin(), difference_.end(), difference.begin());
+    for (int channel = 0; channel < kChannels; ++channel) {
+        const int32_t before = input_[kChannels + channel];
+        difference[kFeedReach * kChannels + channel] =
+            static_cast<double>(pcm[channel] + input_[channel] - (before + before));
     }
-    std::copy(input.begin() + frames * kChannels,
-              input.begin() + frames * kChannels + input_.size(), input_.begin());
-    std::copy(fresh + frames * kChannels - difference_.size(), fresh + frames * kChannels,
-              difference_.begin());
+    std::array<Frame, kFeedTaps> differences;
+    for (int tap = 0; tap < kFeedTaps; ++tap)
+        differences[tap] = simd::load<Frame>(difference.data() + (kFeedReach - tap) * kChannels);
+
+    const auto step = [&](Past<kPoleReach>& past, const Poles& poles, Frame in) {
+        const Frame out = through(poles, in, simd::load<Frame>(past.data() + 2 * kChannels),
+                                  simd::load<Frame>(past.data()));
+        std::copy(past.begin() + kChannels, past.end(), past.begin());
+        simd::store(past.data() + past.size() - kChannels, out);
+        return out;
+    };
+    const Frame shelved = step(shelved_, shelf_, fed(feed_, differences));
+    const Frame weighted = step(weighted_, high_pass_, shelved);
+    hop_power_ += weighted[0] * weighted[0] + weighted[1] * weighted[1];
+    std::copy(difference.begin() + kChannels, difference.end(), difference_.begin());
+    std::copy(input_.begin() + kChannels, input_.end(), input_.begin());
+    std::copy(pcm, pcm + kChannels, input_.end() - kChannels);
 }
 
 void Meter::close_hop()

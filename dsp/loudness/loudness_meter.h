@@ -58,7 +58,8 @@ private:
     static constexpr int kDifferenceReach = 2;  // frames back
     static constexpr int kFeedReach = kFeedTaps - 1;
     static constexpr int kPoleReach = 4;
-    static constexpr int kBlockFrames = 256;  // worked through on the stack
+    // The power of this many frames is summed before it joins the hop's.
+    static constexpr int kBlockFrames = 256;
     struct Poles {
         double two_back, four_back;  // the weights of those outputs in the next one
     };
@@ -68,6 +69,8 @@ private:
 
     void filter(const int16_t* pcm, int frames);
     void filter_block(const int16_t* pcm, int frames);
+    void filter_pairs(const int16_t* pcm, int pairs);
+    void filter_frame(const int16_t* pcm);
     void close_hop();
     Windows windows() const;
     double loudness(int hops) const;

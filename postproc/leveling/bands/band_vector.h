@@ -143,6 +143,8 @@ ZEP_INLINE BandVector smoothed(const BandVector& state, const BandVector& input,
 // `values` in the first `count` bands and `filler` in those that the rate does not have.
 ZEP_INLINE BandVector first_bands(const BandVector& values, unsigned count, float filler = 0)
 {
+    // As at 48 and 44.1 kHz, which have all the bands: no comparison and no blend.
+    if (count >= kMaxAnalysisBands) return values;
     constexpr BandValues kIndices{0,  1,  2,  3,  4,  5,  6,  7,  8,  9,
                                   10, 11, 12, 13, 14, 15, 16, 17, 18, 19};
     return select(BandVector(kIndices) < static_cast<float>(count), values, filler);

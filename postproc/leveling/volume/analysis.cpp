@@ -183,13 +183,19 @@ void measure_loudness(VolumeAnalysis& analysis, const nuv_tvox_volume_rate_param
                       nuv_tvox_volume_group_levels& tracked)
 {
     constexpr float kFastRise = db_to_level(10);
-    for (unsigned group = 0; group <= analysis.last; ++group) {
-        const BandVector& levels = NUV_TVOX_PVT_band_levels_track(
-            analysis.sound_levels[group], analysis.reset, params.fast_followers,
-            params.slow_followers, tracked[group], kFastRise);
-        analysis.loudness[group].bands =
-            NUV_TVOX_PVT_volume_curve_interp(fill_weak_bands(levels, params.band_count));
+    // Each step for all groups before the next: the groups' chains of dependent operations then
+    // stand side by side, and run at the same time.
+    const unsigned last = analysis.last;
+    for (unsigned group = 0; group <= last; ++group) {
+        NUV_TVOX_PVT_band_levels_track(analysis.sound_levels[group], analysis.reset,
+                                       params.fast_followers, params.slow_followers, tracked[group],
+                                       kFastRise);
     }
+    PerVolumeGroup<BandVector> filled;
+    for (unsigned group = 0; group <= last; ++group)
+        filled[group] = fill_weak_bands(tracked[group], params.band_count);
+    for (unsigned group = 0; group <= last; ++group)
+        analysis.loudness[group].bands = NUV_TVOX_PVT_volume_curve_interp(filled[group]);
     sum_up_loudness(analysis.loudness, params.band_count);
 }
 

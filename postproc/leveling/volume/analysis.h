@@ -73,12 +73,12 @@ void find_sound_levels(VolumeAnalysis& analysis, const nuv_tvox_volume_rate_para
                        const nuv_tvox_band_levels& levels, float target);
 void detect_onset(VolumeAnalysis& analysis, const nuv_tvox_volume_rate_params& params,
                   nuv_tvox_volume_onset_state& state, float target, bool restart);
-void measure_loudness(VolumeAnalysis& analysis, const nuv_tvox_volume_rate_params& params,
-                      nuv_tvox_volume_group_levels& tracked);
 void measure_skew(VolumeAnalysis& analysis, const nuv_tvox_volume_rate_params& params,
                   nuv_tvox_volume_spectrum_state& state);
 void detect_events(VolumeAnalysis& analysis, const nuv_tvox_volume_rate_params& params,
                    nuv_tvox_volume_spectrum_state& state, float leveler_weight);
+void measure_loudness(VolumeAnalysis& analysis, const nuv_tvox_volume_rate_params& params,
+                      nuv_tvox_volume_group_levels& tracked);
 
 // From 0 for an inaudible band to 1 at kActiveLoudness.
 BandVector band_activity(const BandVector& loudness);

@@ -11,10 +11,12 @@ void analyse(VolumeAnalysis& analysis, State& state, const RateParams& params,
 {
     find_sound_levels(analysis, params, levels, settings.in_target);
     detect_onset(analysis, params, state.onset, settings.in_target, settings.restart);
-    measure_loudness(analysis, params, state.group_levels);
+    // These need only the sound levels. The loudness ends in a long chain of dependent steps,
+    // which holds up all that comes after it: they go first, and run beside it.
     measure_skew(analysis, params, state.spectrum);
     detect_events(analysis, params, state.spectrum, settings.leveler_weight);
     if (settings.is_steered) watch_background(state.steering, analysis, params);
+    measure_loudness(analysis, params, state.group_levels);
     follow_programme(state.loudness, analysis, params.programme);
 }
 

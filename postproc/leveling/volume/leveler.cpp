@@ -20,17 +20,18 @@ Goals read_curve(const LevelerSettings& settings, const Loudness& now, const Lou
 {
     const nuv_tvox_leveler_curve& curve = settings.curve;
     const float usual = programme_loudness + (settings.programme_gain - kReferenceLoudness);
-    const auto broadband_gain = [&](float loudness) {
-        return curve.gain(std::clamp(usual - slow.total + loudness, -kAlmostOne, kAlmostOne));
-    };
     const BandVector inputs = clamp(usual - slow.bands + now.bands, -kAlmostOne, kAlmostOne);
     const BandVector bands = per_quad([&](Quad input) { return curve.gain(input); }, inputs);
 
     // No band goes beyond what the group as a whole gets now, or got when it was quieter. Both
-    // limits are read as for the programme, or those of a weak group would cross.
+    // limits are read as for the programme, or those of a weak group would cross. They are read
+    // side by side in one quad, without the branches of the scalar form, which the loudness about
+    // the null band sends astray.
     const float quieter = std::min(slow.total, smoothed_loudness);
-    const float present = broadband_gain(now.total);
-    const float past = broadband_gain(quieter);
+    const Quad broadband = curve.gain(simd::clamp(
+        usual - slow.total + Quad{now.total, quieter, quieter, quieter}, -kAlmostOne, kAlmostOne));
+    const float present = broadband[0];
+    const float past = broadband[1];
     return {quieter < now.total ? NUV_TVOX_PVT_bands_clamp(bands, present, past)
                                 : NUV_TVOX_PVT_bands_clamp(bands, past, present),
             present};
