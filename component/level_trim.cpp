@@ -122,9 +122,10 @@ void LevelTrim::add(const loudness::Windows& output, int level)
                                  ? loudness::kSilence
                                  : output.momentary - level - trimmed;
     learn(untrimmed, untrimmed + std::max(trimmed, 0.0));
+    const double momentary = output.momentary - level;
     const int before = mTrim;
-    step(untrimmedShortTerm, output.momentary - level);
-    holdUnderCeiling(before, output.short_term - level, output.momentary - level);
+    step(untrimmedShortTerm, momentary);
+    holdUnderCeiling(before, output.short_term - level, momentary);
 }
 
 // The memory ages with every hop, whether the window counts or not; `gated` is what the gate
