@@ -29,6 +29,11 @@ constexpr double kYoungMemoryShare = 0.5;
 // programme found by its change is no quiet start, and may be lifted at once.
 constexpr int kWeightHeardFirst = hops(1);
 constexpr int kWeightBeforeLift = hops(5);
+// A stream's opening, where no cut is in force, may be lifted once 2 s have passed: the loud
+// window and the ceiling meet the loud passage after a lifted quiet one, while a programme
+// mastered far below the level, whose quiet opening the leveler cannot bring up and the gate
+// mostly leaves out, would play its first loud passage unlifted and come out up to 5 LU short.
+constexpr int kWeightBeforeOpeningLift = hops(2);
 // No rule reads the windows heard beyond where the young memory has grown whole, so their counts
 // stop there: one stream of some years would overflow them.
 constexpr int kHeardEnough = static_cast<int>(kMemory / kYoungMemoryShare);
@@ -58,12 +63,16 @@ constexpr int kLastingFall = hops(4);
 // 9 LU above the level.
 constexpr double kLoudPassage = 7;  // LU
 // The short-term loudness is held under this far above the level, whatever the memory asks. While
-// it and the last window both lie above, the trim gives way by what the short-term loudness lies
-// above, within the far pace. The short-term window takes a second and more to show a loud scene
-// or a loud start, and what comes out climbs some 1 to 1.5 LU further meanwhile. The cut lasts as
-// long as the scene, and the memory keeps what it learnt: a film keeps its loud scenes, only less
-// far above its own loudness than the 3 to 4 LU at which its loudest 3 s may lie.
-constexpr double kCeiling = 2;  // LU
+// the last window lies above it, the trim gives way by what keeps the short-term loudness under it
+// should the next second come out as loud as that window. The short-term window takes a second and
+// more to show a loud scene or a loud start, and a hold that waited for it let the scene climb 1 to
+// 1.5 LU further meanwhile. Over a long scene this is the cut that the scene asks; a burst of half
+// a second still takes the window up to about 1.5 LU further, since the trim cuts it at the far
+// pace. The cut lasts as long as the scene, and the memory keeps what it learnt: a film keeps its
+// loud scenes, only less far above its own loudness than the 3 to 4 LU at which its loudest 3 s
+// may lie.
+constexpr double kCeiling = 2.25;  // LU
+constexpr int kCeilingForesight = hops(1);
 // The leveler follows a new output level within 2 s; until then the windows would mislead.
 constexpr int kHopsAfterNewLevel = hops(2);
 // In 1/16 dB per hop: cuts at 3.75 dB a second, so that a loud programme is soon tamed, and lifts
@@ -80,6 +89,11 @@ constexpr int kMostLiftStep = 3;
 double decibels(double power)
 {
     return 10 * std::log10(power);
+}
+
+double power(double decibels)
+{
+    return std::pow(10, decibels / 10);
 }
 
 }  // namespace
@@ -138,7 +152,7 @@ void LevelTrim::learn(double untrimmed, double gated)
     mPower *= kept;
     mWeight *= kept;
     if (gated < kLevelGate) return;
-    mPower += std::pow(10, untrimmed / 10);
+    mPower += power(untrimmed);
     mWeight += 1;
     mHeard = std::min(mHeard + 1, kHeardEnough);
     mHeardSinceStart = std::min(mHeardSinceStart + 1, kHeardEnough);
@@ -164,7 +178,7 @@ void LevelTrim::followJumps(double untrimmedShortTerm)
     // its way the short-term loudness reads high, so a louder programme is learnt from its windows.
     mQuieterFound = mRiseHops < kLastingRise;
     mWeight = mQuieterFound ? 1 : 0;
-    mPower = mWeight * std::pow(10, untrimmedShortTerm / 10);
+    mPower = mWeight * power(untrimmedShortTerm);
     mHeard = mQuieterFound ? kWeightHeardFirst : 0;
     mRiseHops = mFallHops = 0;
     mRecentLearnt = nothingLearnt();
@@ -191,7 +205,9 @@ void LevelTrim::step(double untrimmedShortTerm, double momentary)
         // would ride them.
         const int release = young && !mQuieterFound ? 0 : std::clamp(-mTrim, 0, kMostCutStep);
         const bool louderFound = mAfterJump && !mQuieterFound;
-        const int most = std::max(release, young && !louderFound ? 0 : kMostLiftStep);
+        const bool openingLift = !mAfterJump && mTrim >= 0 && mHeard >= kWeightBeforeOpeningLift;
+        const int most =
+            std::max(release, young && !louderFound && !openingLift ? 0 : kMostLiftStep);
         mTrim += std::clamp(move, far ? -kFarCutStep : -kMostCutStep, most);
     } else if (mAfterJump && !mQuieterFound && mWeight > 0) {
         // A louder programme meets a settled chain, so it is cut at the far pace to what its
@@ -221,10 +237,17 @@ void LevelTrim::step(double untrimmedShortTerm, double momentary)
 void LevelTrim::holdUnderCeiling(int before, double shortTerm, double momentary)
 {
     if (mHeardSinceStart < kWeightHeardFirst || momentary <= kCeiling) return;
-    const double above = shortTerm - kCeiling;
-    if (above <= 0) return;
-    const int cut = static_cast<int>(std::lround(above * kStepsPerDecibel));
-    mTrim = std::min(mTrim, std::max({mTrim - cut, before - kFarCutStep, -kMostCut}));
+    // In power, as the short-term window sums it: what its older hops leave of the ceiling, and
+    // what the coming second adds at the last window's loudness.
+    constexpr double kComingShare =
+        static_cast<double>(kCeilingForesight) / loudness::kShortTermHops;
+    const double room = power(kCeiling) - power(shortTerm) * (1 - kComingShare);
+    const double coming = power(momentary) * kComingShare;
+    const int cut = room <= 0
+                        ? kMostCut
+                        : static_cast<int>(std::lround(decibels(coming / room) * kStepsPerDecibel));
+    if (cut <= 0) return;
+    mTrim = std::min(mTrim, std::max({before - cut, before - kFarCutStep, -kMostCut}));
 }
 
 }  // namespace korva

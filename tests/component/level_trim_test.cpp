@@ -6,6 +6,7 @@
 #include <cmath>
 #include <deque>
 #include <functional>
+#include <numbers>
 #include <numeric>
 
 namespace {
@@ -76,10 +77,11 @@ TEST(LevelTrim, TakesOutWhatTheChainMissesWithinItsRangeAndItsPace)
     for (const Case& row : cases) {
         LevelTrim trim;
         const std::vector<int> trims = Chain(trim).run(75, steady(row.deviation), row.yield);
-        // It hears 1 s of programme first, and 5 s before it lifts.
+        // It hears 1 s of programme first, and 2 s before it lifts.
         for (int hop = 0; hop < 9; ++hop) EXPECT_EQ(trims[hop], 0) << hop;
         if (row.trim > 0) {
-            for (int hop = 0; hop < 49; ++hop) EXPECT_EQ(trims[hop], 0) << hop;
+            for (int hop = 0; hop < 19; ++hop) EXPECT_EQ(trims[hop], 0) << hop;
+            EXPECT_GT(trims[19], 0);
         }
         for (size_t hop = 1; hop < trims.size(); ++hop) {
             // Lifts at 1.875 dB a second, releases a cut at 3.75, and cuts by 1 dB a hop at most.
@@ -190,9 +192,30 @@ TEST(LevelTrim, QuietPassagesStayQuietAndLeaveTheLoudOnesAlone)
     EXPECT_GE(*std::min_element(scene.begin(), scene.end()), lift - kStepsPerDecibel);
 }
 
+// Music mastered far below the level, whose quiet opening the leveler cannot bring up: most of its
+// windows lie under the gate, and a lift that waited for 5 s of them would leave the loud passage
+// after it short for seconds.
+TEST(LevelTrim, LiftsAQuietOpeningBeforeTheLoudPassageAfterIt)
+{
+    LevelTrim trim;
+    Chain chain(trim);
+    chain.run(20, [](double second) {
+        return second < 10 ? -10.5 + std::sin(2 * std::numbers::pi * second / 1.3) : -5.0;
+    });
+    const auto passage = chain.short_terms.begin() + 10 * kHopsPerSecond;
+    const double power =
+        std::accumulate(passage, chain.short_terms.end(), 0.0,
+                        [](double sum, double lu) { return sum + std::pow(10, lu / 10); });
+    EXPECT_NEAR(10 * std::log10(power / static_cast<double>(chain.short_terms.end() - passage)), 0,
+                1);
+    EXPECT_LE(
+        *std::max_element(chain.short_terms.begin() + 5 * kHopsPerSecond, chain.short_terms.end()),
+        2);
+}
+
 // A loud scene in a settled programme, in a lifted one too: the short-term loudness is held near
-// 2 LU above the level, and climbs further only for the second and more that its window takes to
-// show the scene.
+// 2.25 LU above the level, and climbs further only by what a burst puts into its window before the
+// trim has cut it.
 TEST(LevelTrim, HoldsALoudSceneNearTheCeiling)
 {
     struct Case {
@@ -201,7 +224,7 @@ TEST(LevelTrim, HoldsALoudSceneNearTheCeiling)
         double most;       // LU above the level, the short-term loudness at most
     };
     const std::vector<Case> cases = {
-        {0, 4, 3}, {0, 6, 3.2}, {0, 9, 3.9}, {-4, 4, 2.9}, {-4, 6, 3.1}, {-4, 9, 3.8},
+        {0, 4, 2.75}, {0, 6, 2.5}, {0, 9, 2.8}, {-4, 4, 2.75}, {-4, 6, 2.5}, {-4, 9, 2.8},
     };
     for (const Case& row : cases) {
         LevelTrim trim;
