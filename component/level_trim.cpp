@@ -67,10 +67,10 @@ constexpr double kLoudPassage = 7;  // LU
 // should the next second come out as loud as that window. The short-term window takes a second and
 // more to show a loud scene or a loud start, and a hold that waited for it let the scene climb 1 to
 // 1.5 LU further meanwhile. Over a long scene this is the cut that the scene asks; a burst of half
-// a second still takes the window up to about 1.5 LU further, since the trim cuts it at the far
-// pace. The cut lasts as long as the scene, and the memory keeps what it learnt: a film keeps its
-// loud scenes, only less far above its own loudness than the 3 to 4 LU at which its loudest 3 s
-// may lie.
+// a second still takes the window up to about 1.5 LU further, since the trim cuts at the far pace
+// and what comes out follows a new target some 200 ms late. The cut lasts as long as the scene,
+// and the memory keeps what it learnt: a film keeps its loud scenes, only less far above its own
+// loudness than the 3 to 4 LU at which its loudest 3 s may lie.
 constexpr double kCeiling = 2.25;  // LU
 constexpr int kCeilingForesight = hops(1);
 // The leveler follows a new output level within 2 s; until then the windows would mislead.
