@@ -206,8 +206,8 @@ void LevelTrim::step(double untrimmedShortTerm, double momentary)
         const int release = young && !mQuieterFound ? 0 : std::clamp(-mTrim, 0, kMostCutStep);
         const bool louderFound = mAfterJump && !mQuieterFound;
         const bool openingLift = !mAfterJump && mTrim >= 0 && mHeard >= kWeightBeforeOpeningLift;
-        const int most =
-            std::max(release, young && !louderFound && !openingLift ? 0 : kMostLiftStep);
+        const bool mayLift = !young || louderFound || openingLift;
+        const int most = std::max(release, mayLift ? kMostLiftStep : 0);
         mTrim += std::clamp(move, far ? -kFarCutStep : -kMostCutStep, most);
     } else if (mAfterJump && !mQuieterFound && mWeight > 0) {
         // A louder programme meets a settled chain, so it is cut at the far pace to what its
