@@ -49,8 +49,12 @@ constexpr double kLevelGate = loudness::kRelativeGate;  // LU
 // to come down from a loud programme, and some seconds of loud windows to meet a louder one. A
 // louder programme must be met at once; a quieter one must last longer, since a quiet passage is
 // no new programme, though the gate leaves out the quietest windows anyway.
+// A burst takes the short-term loudness up for the 3 s that its window spans, and a burst of some
+// tenths of a second, taken for a louder programme, had the memory learn its loudest windows and
+// cut the film after it for seconds; a louder programme is loud in its last windows too, for a
+// second.
 constexpr double kJump = 3;  // LU
-constexpr int kLastingRise = hops(0.5);
+constexpr int kLastingRise = hops(1);
 constexpr int kLastingFall = hops(4);
 // A window that comes out this far above the level while a lift is in force over a programme's
 // first memory is the loud passage after a quiet one, and the lift gives way to it at once: the
@@ -67,11 +71,13 @@ constexpr double kLoudPassage = 7;  // LU
 // should the next second come out as loud as that window. The short-term window takes a second and
 // more to show a loud scene or a loud start, and a hold that waited for it let the scene climb 1 to
 // 1.5 LU further meanwhile. Over a long scene this is the cut that the scene asks; a burst of half
-// a second still takes the window up to about 1.5 LU further, since the trim cuts at the far pace
-// and what comes out follows a new target some 200 ms late. The cut lasts as long as the scene,
-// and the memory keeps what it learnt: a film keeps its loud scenes, only less far above its own
-// loudness than the 3 to 4 LU at which its loudest 3 s may lie.
+// a second still takes the window up to about 1 LU further, since the cut is paced. The cut lasts
+// as long as the scene, and the memory keeps what it learnt: a film keeps its loud scenes, only
+// less far above its own loudness than the 3 to 4 LU at which its loudest 3 s may lie. Nor does a
+// cut give way while the short-term loudness lies near the ceiling: released between the bursts of
+// a loud scene, it let each burst start from less of a cut, and climb over it.
 constexpr double kCeiling = 2.25;  // LU
+constexpr double kHeldNear = 0.5;  // LU under the ceiling
 constexpr int kCeilingForesight = hops(1);
 // The leveler follows a new output level within 2 s; until then the windows would mislead.
 constexpr int kHopsAfterNewLevel = hops(2);
@@ -85,6 +91,8 @@ constexpr int kMostCutStep = 6;
 constexpr int kFarCut = 3 * kStepsPerDecibel;
 constexpr int kFarCutStep = 16;
 constexpr int kMostLiftStep = 3;
+// The ceiling's cut, at 15 dB a second: a burst is over in less than a second.
+constexpr int kCeilingStep = 24;
 
 double decibels(double power)
 {
@@ -103,19 +111,17 @@ void LevelTrim::restart()
     const int trim = mTrim;
     *this = {};
     mTrim = trim;
-    mRecentTrims.fill(trim);
-    mRecentTrimSum = trim * loudness::kShortTermHops;
 }
 
-void LevelTrim::remember(int trim)
+void LevelTrim::remember()
 {
     mRecentLearnt[mRecentAt] = mWeight > 0 ? decibels(mPower / mWeight) : loudness::kSilence;
-    mRecentTrimSum += trim - std::exchange(mRecentTrims[mRecentAt], trim);
     mRecentAt = (mRecentAt + 1) % loudness::kShortTermHops;
 }
 
 void LevelTrim::add(const loudness::Windows& output, int level)
 {
+    const Untrimmed untrimmed = hear(output, level);
     // A programme's start is no new level: a blast there must be met at once.
     if (const int before = std::exchange(mLevel, level); before != 0 && before != level)
         mHeldHops = kHopsAfterNewLevel;
@@ -123,23 +129,37 @@ void LevelTrim::add(const loudness::Windows& output, int level)
         --mHeldHops;
         return;
     }
+    remember();
+    followJumps(untrimmed.shortTerm, untrimmed.momentary);
     const double trimmed = static_cast<double>(mTrim) / kStepsPerDecibel;
-    remember(mTrim);
-    // The short-term window holds the trims of its 3 s, which lie far from the one in force while
-    // a cut is on its way: taking that one for all of them would find a louder programme in every
-    // loud start.
-    const double trimmedOverWindow =
-        static_cast<double>(mRecentTrimSum) / (loudness::kShortTermHops * kStepsPerDecibel);
-    const double untrimmedShortTerm = output.short_term - level - trimmedOverWindow;
-    followJumps(untrimmedShortTerm);
-    const double untrimmed = output.momentary < loudness::kAbsoluteGate
-                                 ? loudness::kSilence
-                                 : output.momentary - level - trimmed;
-    learn(untrimmed, untrimmed + std::max(trimmed, 0.0));
+    learn(untrimmed.momentary, untrimmed.momentary + std::max(trimmed, 0.0));
     const double momentary = output.momentary - level;
     const int before = mTrim;
-    step(untrimmedShortTerm, momentary);
+    step(untrimmed.shortTerm, momentary);
     holdUnderCeiling(before, output.short_term - level, momentary);
+}
+
+// The trim in force over the hop that just ended is the one after the last hop's step: the leveler
+// meets a new target within a slice. The windows' loudness less one trim would not do: while a cut
+// is on its way the trims over a window differ, and the hops that came out loud under the smaller
+// ones hold most of its power, so that the window read several LU high in the quiet after a burst,
+// and the memory learnt the burst many times over.
+LevelTrim::Untrimmed LevelTrim::hear(const loudness::Windows& output, int level)
+{
+    const double trimmed = static_cast<double>(mTrim) / kStepsPerDecibel;
+    const auto untrimmedPower = [&](double lufs) {
+        return lufs <= loudness::kSilence ? 0.0 : power(lufs - level - trimmed);
+    };
+    // The meter's first window comes with its fourth hop, under the trim that is in force now.
+    while (mUntrimmed.heard() < loudness::kMomentaryHops - 1)
+        mUntrimmed.add(untrimmedPower(output.momentary));
+    mUntrimmed.add(untrimmedPower(output.last_hop));
+    const auto over = [&](int hops) {
+        const double mean = mUntrimmed.mean(hops);
+        return mean > 0 ? decibels(mean) : loudness::kSilence;
+    };
+    const bool silent = output.momentary < loudness::kAbsoluteGate;
+    return {silent ? loudness::kSilence : over(loudness::kMomentaryHops), over(mUntrimmed.heard())};
 }
 
 // The memory ages with every hop, whether the window counts or not; `gated` is what the gate
@@ -158,7 +178,7 @@ void LevelTrim::learn(double untrimmed, double gated)
     mHeardSinceStart = std::min(mHeardSinceStart + 1, kHeardEnough);
 }
 
-void LevelTrim::followJumps(double untrimmedShortTerm)
+void LevelTrim::followJumps(double untrimmedShortTerm, double untrimmedMomentary)
 {
     if (mHeard < kWeightHeardFirst) return;
     const double learnt = decibels(mPower / mWeight);
@@ -168,7 +188,8 @@ void LevelTrim::followJumps(double untrimmedShortTerm)
     const bool settled = mHeard >= kWeightBeforeLift && before > loudness::kSilence;
     const double learntBefore = settled ? before : learnt;
     // While a far cut is on its way, the short-term loudness still holds the windows before it.
-    const bool rise = untrimmedShortTerm > learntBefore + kJump && mTrim - goal() <= kFarCut;
+    const bool rise = untrimmedShortTerm > learntBefore + kJump &&
+                      untrimmedMomentary > learntBefore + kJump && mTrim - goal() <= kFarCut;
     const bool fall = untrimmedShortTerm < learnt - kJump && untrimmedShortTerm >= kLevelGate;
     mRiseHops = rise ? mRiseHops + 1 : 0;
     mFallHops = fall ? mFallHops + 1 : 0;
@@ -236,7 +257,9 @@ void LevelTrim::step(double untrimmedShortTerm, double momentary)
 
 void LevelTrim::holdUnderCeiling(int before, double shortTerm, double momentary)
 {
-    if (mHeardSinceStart < kWeightHeardFirst || momentary <= kCeiling) return;
+    if (mHeardSinceStart < kWeightHeardFirst) return;
+    if (shortTerm > kCeiling - kHeldNear) mTrim = std::min(mTrim, before);
+    if (momentary <= kCeiling) return;
     // In power, as the short-term window sums it: what its older hops leave of the ceiling, and
     // what the coming second adds at the last window's loudness.
     constexpr double kComingShare =
@@ -247,7 +270,7 @@ void LevelTrim::holdUnderCeiling(int before, double shortTerm, double momentary)
                         ? kMostCut
                         : static_cast<int>(std::lround(decibels(coming / room) * kStepsPerDecibel));
     if (cut <= 0) return;
-    mTrim = std::min(mTrim, std::max({before - cut, before - kFarCutStep, -kMostCut}));
+    mTrim = std::min(mTrim, std::max({before - cut, before - kCeilingStep, -kMostCut}));
 }
 
 }  // namespace korva

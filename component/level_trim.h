@@ -30,9 +30,17 @@ public:
     int trim() const { return mTrim; }
 
 private:
+    // What the chain gives alone over the last window and over the short-term window, in LU above
+    // the level.
+    struct Untrimmed {
+        double momentary;
+        double shortTerm;
+    };
+
+    Untrimmed hear(const tqs::loudness::Windows& output, int level);
     void learn(double untrimmed, double gated);
-    void followJumps(double untrimmedShortTerm);
-    void remember(int trim);
+    void followJumps(double untrimmedShortTerm, double untrimmedMomentary);
+    void remember();
     static constexpr std::array<double, tqs::loudness::kShortTermHops> nothingLearnt()
     {
         std::array<double, tqs::loudness::kShortTermHops> learnt{};
@@ -61,10 +69,9 @@ private:
     bool mQuieterFound = false;
     // What was learnt before each hop of the short-term window, in LU; kSilence where nothing was.
     std::array<double, tqs::loudness::kShortTermHops> mRecentLearnt = nothingLearnt();
-    // The trims in force over the short-term window, in 1/16 dB: a ring and its sum.
-    std::array<int, tqs::loudness::kShortTermHops> mRecentTrims{};
-    int mRecentTrimSum = 0;
     int mRecentAt = 0;
+    // What the chain gave alone in each hop, in power above the level.
+    tqs::loudness::HopPowers mUntrimmed;
     // For which the short-term loudness has lain far above, or far below, the memory.
     int mRiseHops = 0;
     int mFallHops = 0;

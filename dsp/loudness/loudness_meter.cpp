@@ -252,25 +252,20 @@ void Meter::filter_frame(const int16_t* pcm)
 
 void Meter::close_hop()
 {
-    hops_[next_hop_] = hop_power_ / kFullScalePower;
-    next_hop_ = (next_hop_ + 1) % kShortTermHops;
-    hops_heard_ = std::min(hops_heard_ + 1, kShortTermHops);
+    hops_.add(hop_power_ / kFullScalePower);
     hop_power_ = 0;
     hop_frames_ = 0;
 }
 
 Windows Meter::windows() const
 {
-    return {loudness(kMomentaryHops), loudness(std::min(hops_heard_, kShortTermHops))};
+    return {loudness(kMomentaryHops), loudness(hops_.heard()), loudness(1)};
 }
 
 // Of the last `hops` hops.
 double Meter::loudness(int hops) const
 {
-    double power = 0;
-    for (int back = 1; back <= hops; ++back)
-        power += hops_[(next_hop_ - back + kShortTermHops) % kShortTermHops];
-    power /= static_cast<double>(frames_per_hop_) * hops;
+    const double power = hops_.mean(hops) / frames_per_hop_;
     return power > 0 ? kLoudnessOffset + 10 * std::log10(power) : kSilence;
 }
 

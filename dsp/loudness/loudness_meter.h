@@ -22,6 +22,32 @@ inline constexpr double kSilence = -200;  // LUFS
 struct Windows {
     double momentary;
     double short_term;  // over the hops heard so far, while they are fewer than 3 s
+    double last_hop;    // the 100 ms that just ended
+};
+
+// The power of the last hops, as many as a short-term window holds.
+class HopPowers {
+public:
+    void add(double power)
+    {
+        powers_[next_] = power;
+        next_ = (next_ + 1) % kShortTermHops;
+        heard_ = std::min(heard_ + 1, kShortTermHops);
+    }
+    int heard() const { return heard_; }
+    // Of the last `hops`, which were heard.
+    double mean(int hops) const
+    {
+        double sum = 0;
+        for (int back = 1; back <= hops; ++back)
+            sum += powers_[(next_ - back + kShortTermHops) % kShortTermHops];
+        return sum / hops;
+    }
+
+private:
+    std::array<double, kShortTermHops> powers_{};
+    int next_ = 0;
+    int heard_ = 0;
 };
 
 class Meter {
@@ -46,7 +72,7 @@ public:
             frames -= taken;
             if (hop_frames_ < frames_per_hop_) continue;
             close_hop();
-            if (hops_heard_ >= kMomentaryHops) hop(windows());
+            if (hops_.heard() >= kMomentaryHops) hop(windows());
         }
     }
 
@@ -86,9 +112,7 @@ private:
     Past<kPoleReach> weighted_{};
     int hop_frames_ = 0;
     double hop_power_ = 0;  // sum of squares over both channels, full scale 32768
-    std::array<double, kShortTermHops> hops_{};  // a ring of the last hops' power
-    int next_hop_ = 0;
-    int hops_heard_ = 0;  // up to kShortTermHops
+    HopPowers hops_;        // of the whole hops, full scale 1
 };
 
 }  // namespace tqs::loudness

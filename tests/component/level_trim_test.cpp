@@ -18,11 +18,13 @@ constexpr int kLevel = -23;
 constexpr int kHopsPerSecond = tqs::loudness::kHopsPerSecond;
 
 // A chain whose output lies `deviation(second)` LU from the level before the trim, and that
-// gives the trim back by `yield`, as a limiter does at high levels. Its short-term loudness is
-// the power mean of the last 3 s.
+// gives the trim back by `yield`, as a limiter does at high levels. Its short-term loudness is the
+// power mean of the last 3 s.
 class Chain {
 public:
-    explicit Chain(LevelTrim& trim) : trim_(trim) {}
+    // `metered`: each hop as loud as the chain gives it, and the windows the power mean of their
+    // hops, as the meter has them.
+    explicit Chain(LevelTrim& trim, bool metered = false) : trim_(trim), metered_(metered) {}
 
     // The trim after every hop.
     std::vector<int> run(double seconds, const std::function<double(double)>& deviation,
@@ -31,13 +33,13 @@ public:
         std::vector<int> trims;
         for (int hop = 0; hop < static_cast<int>(seconds * kHopsPerSecond); ++hop, ++time_) {
             const double second = static_cast<double>(hop) / kHopsPerSecond;
-            const double momentary =
+            const double hop_loudness =
                 level + deviation(second) + yield * trim_.trim() / kStepsPerDecibel;
-            powers_.push_back(std::pow(10, momentary / 10));
+            powers_.push_back(std::pow(10, hop_loudness / 10));
             if (powers_.size() > 30) powers_.pop_front();
-            const double power = std::accumulate(powers_.begin(), powers_.end(), 0.0);
-            const double short_term = 10 * std::log10(power / static_cast<double>(powers_.size()));
-            trim_.add({momentary, short_term}, level);
+            const double short_term = over(powers_.size());
+            const double momentary = metered_ ? over(4) : hop_loudness;
+            trim_.add({momentary, short_term, hop_loudness}, level);
             short_terms.push_back(short_term - level);
             trims.push_back(trim_.trim());
         }
@@ -48,7 +50,17 @@ public:
     std::vector<double> short_terms;
 
 private:
+    // The power mean of the last `hops`, or of all while fewer were heard.
+    double over(size_t hops) const
+    {
+        const auto from =
+            powers_.end() - static_cast<std::ptrdiff_t>(std::min(hops, powers_.size()));
+        const double power = std::accumulate(from, powers_.end(), 0.0);
+        return 10 * std::log10(power / static_cast<double>(powers_.end() - from));
+    }
+
     LevelTrim& trim_;
+    bool metered_;
     std::deque<double> powers_;
     int time_ = 0;
 };
@@ -84,9 +96,9 @@ TEST(LevelTrim, TakesOutWhatTheChainMissesWithinItsRangeAndItsPace)
             EXPECT_GT(trims[19], 0);
         }
         for (size_t hop = 1; hop < trims.size(); ++hop) {
-            // Lifts at 1.875 dB a second, releases a cut at 3.75, and cuts by 1 dB a hop at most.
+            // Lifts at 1.875 dB a second, releases a cut at 3.75, and cuts by 1.5 dB a hop at most.
             EXPECT_LE(trims[hop] - trims[hop - 1], trims[hop - 1] < 0 ? 6 : 3) << hop;
-            EXPECT_GE(trims[hop] - trims[hop - 1], -16) << hop;
+            EXPECT_GE(trims[hop] - trims[hop - 1], -24) << hop;
         }
         // A start that is too loud is met within 4 s, within 1 dB.
         if (row.trim < 0) {
@@ -215,25 +227,54 @@ TEST(LevelTrim, LiftsAQuietOpeningBeforeTheLoudPassageAfterIt)
 
 // A loud scene in a settled programme, in a lifted one too: the short-term loudness is held near
 // 2.25 LU above the level, and climbs further only by what a burst puts into its window before the
-// trim has cut it.
+// trim has cut it, or a lasting scene until it is found to be a louder programme, after 1 s of its
+// windows. Bursts one after the other do not climb on a cut released between them.
 TEST(LevelTrim, HoldsALoudSceneNearTheCeiling)
 {
     struct Case {
-        double programme;  // LU, for 40 s
-        double above;      // LU above the programme, for 10 s
-        double most;       // LU above the level, the short-term loudness at most
+        const char* name;
+        double above;  // LU above the programme, over the scene's 10 s
+        double most;   // LU above the level, the short-term loudness at most
+        std::function<bool(double)> loud = [](double) { return true; };  // in the scene
     };
     const std::vector<Case> cases = {
-        {0, 4, 2.75}, {0, 6, 2.5}, {0, 9, 2.8}, {-4, 4, 2.75}, {-4, 6, 2.5}, {-4, 9, 2.8},
+        {"a scene", 4, 2.95},
+        {"a scene", 6, 2.55},
+        {"a scene", 9, 2.6},
+        {"a burst of 0.8 s", 10, 2.7, [](double second) { return second < 0.8; }},
+        {"bursts of 0.8 s", 10, 2.7, [](double second) { return std::fmod(second, 1.8) < 0.8; }},
     };
-    for (const Case& row : cases) {
-        LevelTrim trim;
-        Chain chain(trim);
-        chain.run(40, steady(row.programme));
-        chain.run(10, steady(row.programme + row.above));
-        const auto scene = chain.short_terms.begin() + 40 * kHopsPerSecond;
-        EXPECT_LE(*std::max_element(scene, chain.short_terms.end()), row.most)
-            << row.programme << " LU, a scene " << row.above << " LU above";
+    for (const double programme : {0.0, -4.0}) {
+        for (const Case& row : cases) {
+            LevelTrim trim;
+            Chain chain(trim);
+            chain.run(40, steady(programme));
+            chain.run(10, [&](double second) {
+                return row.loud(second) ? programme + row.above : programme;
+            });
+            const auto scene = chain.short_terms.begin() + 40 * kHopsPerSecond;
+            EXPECT_LE(*std::max_element(scene, chain.short_terms.end()), row.most)
+                << programme << " LU, " << row.name << " " << row.above << " LU above";
+        }
+    }
+}
+
+// A burst takes the short-term loudness far above what was learnt for the 3 s that it spans, but
+// the windows after it are as quiet as before: it is no louder programme, whose memory would learn
+// the burst alone and cut, or take back the lift, for seconds after it.
+TEST(LevelTrim, ABurstIsNoNewProgramme)
+{
+    for (const bool metered : {false, true}) {
+        for (const double programme : {0.0, -4.0}) {
+            LevelTrim trim;
+            Chain chain(trim, metered);
+            chain.run(30, steady(programme));
+            const int settled = trim.trim();
+            const std::vector<int> trims = chain.run(
+                10, [=](double second) { return second < 0.5 ? programme + 10 : programme; });
+            EXPECT_GE(trims[3 * kHopsPerSecond], settled - 4 * kStepsPerDecibel)
+                << programme << " LU, metered " << metered;
+        }
     }
 }
 

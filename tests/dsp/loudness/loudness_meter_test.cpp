@@ -73,6 +73,9 @@ TEST(LoudnessMeter, MeasuresSteadySoundAsTheStandardDoes)
             const double lufs = integrated_loudness(sound, rate);
             EXPECT_NEAR(found.back().momentary, lufs, 0.05) << row.name << " at " << rate;
             EXPECT_NEAR(found.back().short_term, lufs, 0.05) << row.name << " at " << rate;
+            // Noise varies more over one hop than over the window.
+            EXPECT_NEAR(found.back().last_hop, lufs, row.hertz > 0 ? 0.05 : 0.25)
+                << row.name << " at " << rate;
         }
     }
 }
@@ -95,6 +98,11 @@ TEST(LoudnessMeter, FollowsTheShortTermLoudnessThroughSteps)
         if (hop + 4 < static_cast<size_t>(loudness::kShortTermHops)) continue;
         EXPECT_NEAR(found[hop].short_term, outside[hop + 3], 0.05) << hop;
     }
+    // The last hop holds only its own 100 ms: the first after the step up is 12 dB louder, while
+    // the momentary window holds three quieter hops beside it.
+    constexpr size_t kFirstLoud = 2 * loudness::kHopsPerSecond - loudness::kMomentaryHops + 1;
+    EXPECT_NEAR(found[kFirstLoud].last_hop - found[kFirstLoud - 1].last_hop, 12, 0.5);
+    EXPECT_LT(found[kFirstLoud].momentary - found[kFirstLoud - 1].momentary, 8);
 }
 
 // The filters carry their state from one call to the next, whatever a call's length: odd ones,
@@ -109,6 +117,7 @@ TEST(LoudnessMeter, MeasuresTheSameHowEverTheFramesAreSliced)
     for (size_t hop = 0; hop < whole.size(); ++hop) {
         EXPECT_NEAR(sliced[hop].momentary, whole[hop].momentary, 1e-9) << hop;
         EXPECT_NEAR(sliced[hop].short_term, whole[hop].short_term, 1e-9) << hop;
+        EXPECT_NEAR(sliced[hop].last_hop, whole[hop].last_hop, 1e-9) << hop;
     }
 }
 
@@ -119,6 +128,7 @@ TEST(LoudnessMeter, SilenceIsBelowEveryGate)
     for (const loudness::Windows& hop : found) {
         EXPECT_EQ(hop.momentary, loudness::kSilence);
         EXPECT_EQ(hop.short_term, loudness::kSilence);
+        EXPECT_EQ(hop.last_hop, loudness::kSilence);
     }
 }
 
