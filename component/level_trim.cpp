@@ -121,7 +121,8 @@ void LevelTrim::remember()
 
 void LevelTrim::add(const loudness::Windows& output, int level)
 {
-    const Untrimmed untrimmed = hear(output, level);
+    const double trimmed = static_cast<double>(mTrim) / kStepsPerDecibel;
+    const Untrimmed untrimmed = hear(output, level, trimmed);
     // A programme's start is no new level: a blast there must be met at once.
     if (const int before = std::exchange(mLevel, level); before != 0 && before != level)
         mHeldHops = kHopsAfterNewLevel;
@@ -131,7 +132,6 @@ void LevelTrim::add(const loudness::Windows& output, int level)
     }
     remember();
     followJumps(untrimmed.shortTerm, untrimmed.momentary);
-    const double trimmed = static_cast<double>(mTrim) / kStepsPerDecibel;
     learn(untrimmed.momentary, untrimmed.momentary + std::max(trimmed, 0.0));
     const double momentary = output.momentary - level;
     const int before = mTrim;
@@ -139,14 +139,13 @@ void LevelTrim::add(const loudness::Windows& output, int level)
     holdUnderCeiling(before, output.short_term - level, momentary);
 }
 
-// The trim in force over the hop that just ended is the one after the last hop's step: the leveler
-// meets a new target within a slice. The windows' loudness less one trim would not do: while a cut
-// is on its way the trims over a window differ, and the hops that came out loud under the smaller
-// ones hold most of its power, so that the window read several LU high in the quiet after a burst,
-// and the memory learnt the burst many times over.
-LevelTrim::Untrimmed LevelTrim::hear(const loudness::Windows& output, int level)
+// `trimmed`, in dB: the trim in force over the hop that just ended, the one after the last hop's
+// step, since the leveler meets a new target within a slice. The windows' loudness less one trim
+// would not do: while a cut is on its way the trims over a window differ, and the hops that came
+// out loud under the smaller ones hold most of its power, so that the window read several LU high
+// in the quiet after a burst, and the memory learnt the burst many times over.
+LevelTrim::Untrimmed LevelTrim::hear(const loudness::Windows& output, int level, double trimmed)
 {
-    const double trimmed = static_cast<double>(mTrim) / kStepsPerDecibel;
     const auto untrimmedPower = [&](double lufs) {
         return lufs <= loudness::kSilence ? 0.0 : power(lufs - level - trimmed);
     };

@@ -37,7 +37,7 @@ private:
         double shortTerm;
     };
 
-    Untrimmed hear(const tqs::loudness::Windows& output, int level);
+    Untrimmed hear(const tqs::loudness::Windows& output, int level, double trimmed);
     void learn(double untrimmed, double gated);
     void followJumps(double untrimmedShortTerm, double untrimmedMomentary);
     void remember();

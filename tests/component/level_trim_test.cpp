@@ -38,7 +38,7 @@ public:
             powers_.push_back(std::pow(10, hop_loudness / 10));
             if (powers_.size() > 30) powers_.pop_front();
             const double short_term = over(powers_.size());
-            const double momentary = metered_ ? over(4) : hop_loudness;
+            const double momentary = metered_ ? over(tqs::loudness::kMomentaryHops) : hop_loudness;
             trim_.add({momentary, short_term, hop_loudness}, level);
             short_terms.push_back(short_term - level);
             trims.push_back(trim_.trim());
