@@ -9,9 +9,9 @@ namespace {
 
 namespace loudness = tqs::loudness;
 
-constexpr int hops(double seconds)
+constexpr int hops(int seconds)
 {
-    return static_cast<int>(seconds * loudness::kHopsPerSecond + 0.5);
+    return seconds * loudness::kHopsPerSecond;
 }
 
 // Over how long the trim takes a programme's loudness: long enough not to ride its scenes, short

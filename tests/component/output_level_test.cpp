@@ -18,7 +18,7 @@ using namespace test;
 
 constexpr int kLevel = -23;
 
-// The sanitizers slow the chain down many times; there the sequences run in the first profile.
+// The sanitizers slow the chain down many times; there these runs take the first profile alone.
 constexpr unsigned kProfiles = kSanitized ? 1u : static_cast<unsigned>(korva::kProfileCount);
 
 // The stereo output from `from` to `to` seconds; to the end for a negative `to`.
@@ -234,7 +234,7 @@ TEST_P(ComponentOutputLevelWideRange, KeepsTheProgrammesDynamics)
             for (const int master : {-20, -31}) {
                 const Frames frames = music.at(master);
                 for (const int level : {-23, -17, -11}) {
-                    for (unsigned profile = 0; profile < korva::kProfileCount; ++profile) {
+                    for (unsigned profile = 0; profile < kProfiles; ++profile) {
                         const Playback playback =
                             played({{kProfileIndex, profile}, {kOutputLevel, level}}, {frames});
                         const double lufs = integrated_loudness(excerpt(playback, 10));
