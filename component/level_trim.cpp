@@ -52,10 +52,11 @@ constexpr double kLevelGate = loudness::kRelativeGate;  // LU
 // A burst takes the short-term loudness up for the 3 s that its window spans, and a burst of some
 // tenths of a second, taken for a louder programme, had the memory learn its loudest windows and
 // cut the film after it for seconds; a louder programme is loud in its last windows too, for a
-// second.
+// second. A film's quiet scene lasts some seconds too: taken for a quieter programme after 4 s, it
+// had the cut in force released, and the loud scene after it met none.
 constexpr double kJump = 3;  // LU
 constexpr int kLastingRise = hops(1);
-constexpr int kLastingFall = hops(4);
+constexpr int kLastingFall = hops(6);
 // A window that comes out this far above the level while a lift is in force over a programme's
 // first memory is the loud passage after a quiet one, and the lift gives way to it at once: the
 // short-term loudness takes a second and more to show the passage, and that second, lifted, holds

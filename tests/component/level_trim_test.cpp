@@ -120,9 +120,9 @@ TEST(LevelTrim, MeetsEveryProgrammeAfterAnyOther)
         double within;  // s, by when the trim has reached the second's
     };
     const std::vector<Case> cases = {
-        // Found 4 s after the change and heard for 1 s, the cut is released at the pace it came.
-        {"a large cut, then none", 12, 0, 10},
-        {"a large cut, then a little", 12, 1, 10},
+        // Found 6 s after the change and heard for 1 s, the cut is released at the pace it came.
+        {"a large cut, then none", 12, 0, 12},
+        {"a large cut, then a little", 12, 1, 12},
         {"a lift, then a large cut", -5, 11, 8},
         {"a cut, then a lift", 3, -4, 20},
         // Too small a step for the memory to hide it, which follows loud windows at once.
@@ -202,6 +202,19 @@ TEST(LevelTrim, QuietPassagesStayQuietAndLeaveTheLoudOnesAlone)
     ASSERT_NEAR(lift, 4 * kStepsPerDecibel, 2);
     const std::vector<int> scene = film.run(3, steady(-1.5));
     EXPECT_GE(*std::min_element(scene.begin(), scene.end()), lift - kStepsPerDecibel);
+}
+
+// A film's quiet scene of some seconds between loud ones is no quieter programme: the cut that the
+// film needs stays for the loud scene after it, less what the memory follows of the scene.
+TEST(LevelTrim, AQuietSceneKeepsTheCut)
+{
+    LevelTrim trim;
+    Chain chain(trim);
+    chain.run(30, steady(6));
+    const int settled = trim.trim();
+    ASSERT_NEAR(settled, -6 * kStepsPerDecibel, 4);
+    const std::vector<int> quiet = chain.run(7, steady(0));
+    EXPECT_LE(*std::max_element(quiet.begin(), quiet.end()), settled + 3 * kStepsPerDecibel);
 }
 
 // Music mastered far below the level, whose quiet opening the leveler cannot bring up: most of its
