@@ -36,7 +36,7 @@ public:
             const double hop_loudness =
                 level + deviation(second) + yield * trim_.trim() / kStepsPerDecibel;
             powers_.push_back(std::pow(10, hop_loudness / 10));
-            if (powers_.size() > 30) powers_.pop_front();
+            if (powers_.size() > tqs::loudness::kShortTermHops) powers_.pop_front();
             const double short_term = over(powers_.size());
             const double momentary = metered_ ? over(tqs::loudness::kMomentaryHops) : hop_loudness;
             trim_.add({momentary, short_term, hop_loudness}, level);
