@@ -67,19 +67,39 @@ constexpr int kLastingFall = hops(6);
 // lifted as that programme asks, and the next loud scene came out with that lift, its windows
 // 9 LU above the level.
 constexpr double kLoudPassage = 7;  // LU
-// The short-term loudness is held under this far above the level, whatever the memory asks. While
-// the last window lies above it, the trim gives way by what keeps the short-term loudness under it
-// should the next second come out as loud as that window. The short-term window takes a second and
-// more to show a loud scene or a loud start, and a hold that waited for it let the scene climb 1 to
-// 1.5 LU further meanwhile. Over a long scene this is the cut that the scene asks; a burst of half
-// a second still takes the window up to about 1 LU further, since the cut is paced. The cut lasts
-// as long as the scene, and the memory keeps what it learnt: a film keeps its loud scenes, only
-// less far above its own loudness than the 3 to 4 LU at which its loudest 3 s may lie. Nor does a
-// cut give way while the short-term loudness lies near the ceiling: released between the bursts of
-// a loud scene, it let each burst start from less of a cut, and climb over it.
+// The short-term loudness is held under this far above the level, whatever the memory asks. The
+// ceiling foresees the next second at the louder of the last window as it came out and as the
+// chain gives it alone, played with the trim in force: while that lies above the ceiling, the trim
+// gives way by what keeps the short-term loudness under it should the next second come out so
+// loud. The window as it came out holds hops under older trims, and reads high while a cut is on
+// its way; the window as the chain gives it, played with the trim in force, is what the next
+// second brings should the scene hold, but foreseen from it alone, loud passages of wide-range
+// music climbed over the ceiling while their cut was on its way. The short-term window takes a
+// second and more to show a loud scene or a loud start, and a hold that waited for it let the scene
+// climb 1 to 1.5 LU further meanwhile. Over a long scene this is the cut that the scene asks. The
+// cut lasts as long as the scene, and the memory keeps what it learnt: a film keeps its loud
+// scenes, only less far above its own loudness than the 3 to 4 LU at which its loudest 3 s may lie.
+// Nor does a cut give way while the short-term loudness lies near the ceiling: released between the
+// bursts of a loud scene, it let each burst start from less of a cut, and climb over it.
 constexpr double kCeiling = 2.25;  // LU
 constexpr double kHeldNear = 0.5;  // LU under the ceiling
 constexpr int kCeilingForesight = hops(1);
+// A hop that comes out this far above the last window is a burst's first: the window, three
+// quarters of it from before the burst, reads it far lower, and at the ceiling's pace the burst's
+// first hops came out uncut, which alone took the short-term loudness of a film on headphones 4.4
+// LU above the level at 32 kHz, where its bursts last longer. The ceiling foresees the next second
+// no quieter than that hop and cuts at once what that asks, though no further than takes the hop
+// to the ceiling; the cut is given back at 3 dB a hop once the burst is over.
+constexpr double kBurstRise = 6;  // dB
+constexpr int kBurstReleaseStep = 48;
+// What the ceiling takes from a programme's loud scenes is made up over the rest of it, or a film
+// held under the ceiling came out up to 1.6 LU under the level. The make-up is how far the windows
+// that counted lie under what the memory asked for them, in power, where the ceiling held the trim
+// under it, by at most 2 dB, and it ages as the memory does. It lifts only what lies under the
+// level short-term: music at the level, whose beats the ceiling cuts, was otherwise taken up to the
+// ceiling. Over the first memory, where a lift never takes the short-term loudness above the level,
+// a programme whose loud scenes the ceiling has cut may be lifted that much further.
+constexpr double kMostMakeUp = 2;  // dB
 // The leveler follows a new output level within 2 s; until then the windows would mislead.
 constexpr int kHopsAfterNewLevel = hops(2);
 // In 1/16 dB per hop: cuts at 3.75 dB a second, so that a loud programme is soon tamed, and lifts
@@ -105,6 +125,11 @@ double power(double decibels)
     return std::pow(10, decibels / 10);
 }
 
+double aboveLevel(double lufs, int level)
+{
+    return lufs <= loudness::kSilence ? loudness::kSilence : lufs - level;
+}
+
 }  // namespace
 
 void LevelTrim::restart()
@@ -124,6 +149,7 @@ void LevelTrim::add(const loudness::Windows& output, int level)
 {
     const double trimmed = static_cast<double>(mTrim) / kStepsPerDecibel;
     const Untrimmed untrimmed = hear(output, level, trimmed);
+    const double lastMomentary = std::exchange(mLastMomentary, aboveLevel(output.momentary, level));
     // A programme's start is no new level: a blast there must be met at once.
     if (const int before = std::exchange(mLevel, level); before != 0 && before != level)
         mHeldHops = kHopsAfterNewLevel;
@@ -133,11 +159,13 @@ void LevelTrim::add(const loudness::Windows& output, int level)
     }
     remember();
     followJumps(untrimmed.shortTerm, untrimmed.momentary);
-    learn(untrimmed.momentary, untrimmed.momentary + std::max(trimmed, 0.0));
+    learn(untrimmed.momentary, untrimmed.momentary + std::max(trimmed, 0.0), trimmed);
+    makeUp(untrimmed.shortTerm);
     const double momentary = output.momentary - level;
     const int before = mTrim;
     step(untrimmed.shortTerm, momentary);
-    holdUnderCeiling(before, output.short_term - level, momentary);
+    const bool burst = aboveLevel(output.last_hop, level) > lastMomentary + kBurstRise;
+    holdUnderCeiling(before, output.short_term - level, momentary, burst, untrimmed);
 }
 
 // `trimmed`, in dB: the trim in force over the hop that just ended, the one after the last hop's
@@ -159,19 +187,24 @@ LevelTrim::Untrimmed LevelTrim::hear(const loudness::Windows& output, int level,
         return mean > 0 ? decibels(mean) : loudness::kSilence;
     };
     const bool silent = output.momentary < loudness::kAbsoluteGate;
-    return {silent ? loudness::kSilence : over(loudness::kMomentaryHops), over(mUntrimmed.heard())};
+    const double lastHop = aboveLevel(output.last_hop, level);
+    return {silent ? loudness::kSilence : over(loudness::kMomentaryHops), over(mUntrimmed.heard()),
+            lastHop <= loudness::kSilence ? loudness::kSilence : lastHop - trimmed};
 }
 
 // The memory ages with every hop, whether the window counts or not; `gated` is what the gate
 // weighs, in LU above the level.
-void LevelTrim::learn(double untrimmed, double gated)
+void LevelTrim::learn(double untrimmed, double gated, double trimmed)
 {
     const double memory =
         mAfterJump ? kMemory : std::clamp(mHeard * kYoungMemoryShare, kYoungMemory, kMemory);
     const double kept = 1 - 1 / memory;  // of the memory's weight, at every hop
-    mPower *= kept;
-    mWeight *= kept;
+    for (double* aged : {&mPower, &mWeight, &mAskedPower, &mPlayedPower}) *aged *= kept;
     if (gated < kLevelGate) return;
+    const double taken = mCeilingHolds && mWeight > 0 ? std::max(asked() - trimmed, 0.0) : 0.0;
+    mAskedPower += power(untrimmed + trimmed + taken);
+    mPlayedPower += power(untrimmed + trimmed);
+    mMakeUp = std::clamp(decibels(mAskedPower / mPlayedPower), 0.0, kMostMakeUp);
     mPower += power(untrimmed);
     mWeight += 1;
     mHeard = std::min(mHeard + 1, kHeardEnough);
@@ -200,17 +233,28 @@ void LevelTrim::followJumps(double untrimmedShortTerm, double untrimmedMomentary
     mQuieterFound = mRiseHops < kLastingRise;
     mWeight = mQuieterFound ? 1 : 0;
     mPower = mWeight * power(untrimmedShortTerm);
+    mAskedPower = mPlayedPower = mMakeUp = 0;
+    mCeilingHolds = false;
     mHeard = mQuieterFound ? kWeightHeardFirst : 0;
     mRiseHops = mFallHops = 0;
     mRecentLearnt = nothingLearnt();
     mAfterJump = true;
 }
 
-// What the memory asks for, once it holds enough.
+void LevelTrim::makeUp(double untrimmedShortTerm)
+{
+    mMakeUpNow = mWeight > 0 ? std::clamp(-untrimmedShortTerm - asked(), 0.0, mMakeUp) : 0.0;
+}
+
+double LevelTrim::asked() const
+{
+    return -decibels(mPower / mWeight);
+}
+
 int LevelTrim::goal() const
 {
-    const double goal = std::clamp(-decibels(mPower / mWeight) * kStepsPerDecibel,
-                                   double{-kMostCut}, double{kMostLift});
+    const double goal =
+        std::clamp((asked() + mMakeUpNow) * kStepsPerDecibel, double{-kMostCut}, double{kMostLift});
     return static_cast<int>(std::lround(goal));
 }
 
@@ -218,13 +262,15 @@ void LevelTrim::step(double untrimmedShortTerm, double momentary)
 {
     const int before = mTrim;
     if (mHeard >= kWeightHeardFirst) {
+        if (mTrim >= goal()) mBurstCut = false;
         const int move = goal() - mTrim;
         const bool young = mHeard < kWeightBeforeLift;
         const bool far = move < -kFarCut || (young && !mAfterJump);
         // While young, a cut stands unless a quieter programme was found: the memory spans a few
         // seconds of a chain that is still settling, or of a louder programme's first scenes, and
         // would ride them.
-        const int release = young && !mQuieterFound ? 0 : std::clamp(-mTrim, 0, kMostCutStep);
+        const int releaseStep = mBurstCut ? kBurstReleaseStep : kMostCutStep;
+        const int release = young && !mQuieterFound ? 0 : std::clamp(-mTrim, 0, releaseStep);
         const bool louderFound = mAfterJump && !mQuieterFound;
         const bool openingLift = !mAfterJump && mTrim >= 0 && mHeard >= kWeightBeforeOpeningLift;
         const bool mayLift = !young || louderFound || openingLift;
@@ -250,27 +296,45 @@ void LevelTrim::step(double untrimmedShortTerm, double momentary)
         return;
     }
     if (mAfterJump) return;
-    const int mostLift =
-        std::max(static_cast<int>(std::lround(-untrimmedShortTerm * kStepsPerDecibel)), 0);
+    const int mostLift = std::max(
+        static_cast<int>(std::lround((mMakeUp - untrimmedShortTerm) * kStepsPerDecibel)), 0);
     if (mTrim > mostLift) mTrim = std::max(mostLift, before - kFarCutStep);
 }
 
-void LevelTrim::holdUnderCeiling(int before, double shortTerm, double momentary)
+void LevelTrim::holdUnderCeiling(int before, double shortTerm, double momentary, bool burst,
+                                 const Untrimmed& untrimmed)
+{
+    const int stepped = mTrim;
+    cutToCeiling(before, shortTerm, momentary, burst, untrimmed);
+    if (mTrim < stepped)
+        mCeilingHolds = true;
+    else if (mTrim >= goal())
+        mCeilingHolds = false;
+}
+
+void LevelTrim::cutToCeiling(int before, double shortTerm, double momentary, bool burst,
+                             const Untrimmed& untrimmed)
 {
     if (mHeardSinceStart < kWeightHeardFirst) return;
     if (shortTerm > kCeiling - kHeldNear) mTrim = std::min(mTrim, before);
-    if (momentary <= kCeiling) return;
-    // In power, as the short-term window sums it: what its older hops leave of the ceiling, and
-    // what the coming second adds at the last window's loudness.
+    const double trimmed = static_cast<double>(before) / kStepsPerDecibel;
+    const double window = std::max(momentary, untrimmed.momentary + trimmed);
+    const double coming = burst ? std::max(window, untrimmed.lastHop + trimmed) : window;
+    // In power, as the short-term window sums it: what its older hops leave of the ceiling over the
+    // coming second, and what that adds at the loudness foreseen.
     constexpr double kComingShare =
         static_cast<double>(kCeilingForesight) / loudness::kShortTermHops;
     const double room = power(kCeiling) - power(shortTerm) * (1 - kComingShare);
-    const double coming = power(momentary) * kComingShare;
+    const double adds = power(coming) * kComingShare;
+    if (coming <= kCeiling) return;
     const int cut = room <= 0
                         ? kMostCut
-                        : static_cast<int>(std::lround(decibels(coming / room) * kStepsPerDecibel));
+                        : static_cast<int>(std::lround(decibels(adds / room) * kStepsPerDecibel));
     if (cut <= 0) return;
-    mTrim = std::min(mTrim, std::max({before - cut, before - kCeilingStep, -kMostCut}));
+    const int toCeiling = static_cast<int>(std::lround((coming - kCeiling) * kStepsPerDecibel));
+    const int most = burst ? std::max(toCeiling, kCeilingStep) : kCeilingStep;
+    mTrim = std::min(mTrim, std::max({before - cut, before - most, -kMostCut}));
+    mBurstCut = mBurstCut || burst;
 }
 
 }  // namespace korva

@@ -30,15 +30,17 @@ public:
     int trim() const { return mTrim; }
 
 private:
-    // What the chain gives alone over the last window and over the short-term window, in LU above
-    // the level.
+    // What the chain gives alone over the last window, over the short-term window and over the last
+    // hop, in LU above the level.
     struct Untrimmed {
         double momentary;
         double shortTerm;
+        double lastHop;
     };
 
     Untrimmed hear(const tqs::loudness::Windows& output, int level, double trimmed);
-    void learn(double untrimmed, double gated);
+    // `trimmed`: the trim in force over the window, in dB.
+    void learn(double untrimmed, double gated, double trimmed);
     void followJumps(double untrimmedShortTerm, double untrimmedMomentary);
     void remember();
     static constexpr std::array<double, tqs::loudness::kShortTermHops> nothingLearnt()
@@ -47,13 +49,22 @@ private:
         learnt.fill(tqs::loudness::kSilence);
         return learnt;
     }
+    // What the last short-term window leaves of the make-up, as the chain gives it alone in LU
+    // above the level.
+    void makeUp(double untrimmedShortTerm);
+    // What the memory asks, in dB, once it holds a window; and the trim it asks with what the
+    // ceiling took made up, in 1/16 dB.
+    double asked() const;
     int goal() const;
     // `untrimmedShortTerm`: what the chain gives alone over the short-term window, and `momentary`:
     // the last window as it came out, both in LU above the level.
     void step(double untrimmedShortTerm, double momentary);
     // `before`: the trim before this hop's step; `shortTerm` and `momentary` as they came out, in
-    // LU above the level.
-    void holdUnderCeiling(int before, double shortTerm, double momentary);
+    // LU above the level; `burst`: the last hop is a burst's first.
+    void holdUnderCeiling(int before, double shortTerm, double momentary, bool burst,
+                          const Untrimmed& untrimmed);
+    void cutToCeiling(int before, double shortTerm, double momentary, bool burst,
+                      const Untrimmed& untrimmed);
 
     // What the chain gives without a trim, in LU above the level: the power of the windows that
     // passed the gate, and their weight, both ageing with time.
@@ -78,6 +89,20 @@ private:
     int mLevel = 0;
     int mHeldHops = 0;
     int mTrim = 0;
+    // The last window as it came out, in LU above the level, against which a burst's first hop
+    // shows.
+    double mLastMomentary = tqs::loudness::kSilence;
+    // Since the ceiling cut at a burst's onset, until the trim is back at what the memory asks.
+    bool mBurstCut = false;
+    // Since the ceiling last held the trim under what the memory asked, until it is back at it.
+    bool mCeilingHolds = false;
+    // Of the windows that passed the gate, the power as the memory asked for them and as they came
+    // out, both ageing as the memory does; what their ratio makes up, and of that what the last
+    // short-term window leaves room for under the level, in dB.
+    double mAskedPower = 0;
+    double mPlayedPower = 0;
+    double mMakeUp = 0;
+    double mMakeUpNow = 0;
 };
 
 }  // namespace korva

@@ -41,13 +41,15 @@ public:
             const double momentary = metered_ ? over(tqs::loudness::kMomentaryHops) : hop_loudness;
             trim_.add({momentary, short_term, hop_loudness}, level);
             short_terms.push_back(short_term - level);
+            outputs.push_back(hop_loudness - level);
             trims.push_back(trim_.trim());
         }
         return trims;
     }
 
-    // What came out at every hop, in LU above the level.
+    // What came out at every hop, in LU above the level: the short-term loudness and the hop's own.
     std::vector<double> short_terms;
+    std::vector<double> outputs;
 
 private:
     // The power mean of the last `hops`, or of all while fewer were heard.
@@ -239,9 +241,10 @@ TEST(LevelTrim, LiftsAQuietOpeningBeforeTheLoudPassageAfterIt)
 }
 
 // A loud scene in a settled programme, in a lifted one too: the short-term loudness is held near
-// 2.25 LU above the level, and climbs further only by what a burst puts into its window before the
-// trim has cut it, or a lasting scene until it is found to be a louder programme, after 1 s of its
-// windows. Bursts one after the other do not climb on a cut released between them.
+// 2.25 LU above the level, and climbs further only by what a scene puts into its window before the
+// trim has cut it, until it is found to be a louder programme, after 1 s of its windows. A burst
+// is cut from its first hop. Bursts one after the other do not climb on a cut released between
+// them.
 TEST(LevelTrim, HoldsALoudSceneNearTheCeiling)
 {
     struct Case {
@@ -253,8 +256,8 @@ TEST(LevelTrim, HoldsALoudSceneNearTheCeiling)
     const std::vector<Case> cases = {
         {"a scene", 4, 2.95},
         {"a scene", 6, 2.55},
-        {"a scene", 9, 2.6},
-        {"a burst of 0.8 s", 10, 2.7, [](double second) { return second < 0.8; }},
+        {"a scene", 9, 2.4},
+        {"a burst of 0.8 s", 10, 2.05, [](double second) { return second < 0.8; }},
         {"bursts of 0.8 s", 10, 2.7, [](double second) { return std::fmod(second, 1.8) < 0.8; }},
     };
     for (const double programme : {0.0, -4.0}) {
@@ -272,9 +275,39 @@ TEST(LevelTrim, HoldsALoudSceneNearTheCeiling)
     }
 }
 
+// A film whose hits lie above the ceiling: what the ceiling takes from them is made up over the
+// rest of the film, so that it comes out at the level, and its hits stay louder than the rest.
+TEST(LevelTrim, MakesUpWhatTheCeilingTakes)
+{
+    // A hit 12 LU above the level for half a second in every 12 s, over dialogue at 1 LU under it.
+    const auto inScene = [](double second) { return std::fmod(second, 12) < 0.5; };
+    const auto loudness = [](std::span<const double> hops) {
+        const double power =
+            std::accumulate(hops.begin(), hops.end(), 0.0,
+                            [](double sum, double lu) { return sum + std::pow(10, lu / 10); });
+        return 10 * std::log10(power / static_cast<double>(hops.size()));
+    };
+    for (const bool metered : {false, true}) {
+        LevelTrim trim;
+        Chain chain(trim, metered);
+        chain.run(84, [&](double second) { return inScene(second) ? 12 : -1.0; });
+        // The last 48 s, and their hits and dialogue apart.
+        const std::span<const double> last = std::span(chain.outputs).last(48 * kHopsPerSecond);
+        std::vector<double> scenes;
+        std::vector<double> dialogue;
+        for (size_t hop = 0; hop < last.size(); ++hop)
+            (inScene(static_cast<double>(hop) / kHopsPerSecond) ? scenes : dialogue)
+                .push_back(last[hop]);
+        EXPECT_NEAR(loudness(last), 0, 0.75) << "metered " << metered;
+        EXPECT_GT(loudness(scenes), loudness(dialogue) + 3) << "metered " << metered;
+    }
+}
+
 // A burst takes the short-term loudness far above what was learnt for the 3 s that it spans, but
 // the windows after it are as quiet as before: it is no louder programme, whose memory would learn
-// the burst alone and cut, or take back the lift, for seconds after it.
+// the burst alone and cut, or take back the lift, for seconds after it. Nor does the ceiling duck
+// the programme after it: cut from the burst's first hop, no further than that hop asks, within a
+// second the programme plays on with little more than what the memory learnt of the burst.
 TEST(LevelTrim, ABurstIsNoNewProgramme)
 {
     for (const bool metered : {false, true}) {
@@ -285,8 +318,10 @@ TEST(LevelTrim, ABurstIsNoNewProgramme)
             const int settled = trim.trim();
             const std::vector<int> trims = chain.run(
                 10, [=](double second) { return second < 0.5 ? programme + 10 : programme; });
-            EXPECT_GE(trims[3 * kHopsPerSecond], settled - 4 * kStepsPerDecibel)
-                << programme << " LU, metered " << metered;
+            const testing::Message name = testing::Message()
+                                          << programme << " LU, metered " << metered;
+            EXPECT_GE(trims[kHopsPerSecond], settled - 6 * kStepsPerDecibel) << name;
+            EXPECT_GE(trims[3 * kHopsPerSecond], settled - 4 * kStepsPerDecibel) << name;
         }
     }
 }
