@@ -268,9 +268,12 @@ void LevelTrim::step(double untrimmedShortTerm, double momentary)
         const bool far = move < -kFarCut || (young && !mAfterJump);
         // While young, a cut stands unless a quieter programme was found: the memory spans a few
         // seconds of a chain that is still settling, or of a louder programme's first scenes, and
-        // would ride them.
+        // would ride them. A burst's cut is the ceiling's, not the memory's: held while a film's
+        // crash, taken for a louder programme, made the memory young, it ducked the film after the
+        // crash 17 LU under the level for seconds.
         const int releaseStep = mBurstCut ? kBurstReleaseStep : kMostCutStep;
-        const int release = young && !mQuieterFound ? 0 : std::clamp(-mTrim, 0, releaseStep);
+        const int release =
+            young && !mQuieterFound && !mBurstCut ? 0 : std::clamp(-mTrim, 0, releaseStep);
         const bool louderFound = mAfterJump && !mQuieterFound;
         const bool openingLift = !mAfterJump && mTrim >= 0 && mHeard >= kWeightBeforeOpeningLift;
         const bool mayLift = !young || louderFound || openingLift;

@@ -326,6 +326,25 @@ TEST(LevelTrim, ABurstIsNoNewProgramme)
     }
 }
 
+// A crash of a second that reads as a louder programme makes the memory young, but the cut that
+// the ceiling made for it is given back as at any burst: 2 s after it the programme plays within
+// 3 dB of where it did.
+TEST(LevelTrim, ACrashTakenForALouderProgrammeDucksNothingAfterIt)
+{
+    for (const bool metered : {false, true}) {
+        for (const double programme : {0.0, -4.0}) {
+            LevelTrim trim;
+            Chain chain(trim, metered);
+            chain.run(30, steady(programme));
+            const int settled = trim.trim();
+            const std::vector<int> trims = chain.run(
+                10, [=](double second) { return second < 1 ? programme + 10 : programme; });
+            EXPECT_GE(trims[3 * kHopsPerSecond], settled - 3 * kStepsPerDecibel)
+                << programme << " LU, metered " << metered;
+        }
+    }
+}
+
 TEST(LevelTrim, WaitsForTheLevelerAfterANewLevelAndKeepsWhatItLearnt)
 {
     LevelTrim trim;
