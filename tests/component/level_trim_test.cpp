@@ -307,40 +307,40 @@ TEST(LevelTrim, MakesUpWhatTheCeilingTakes)
 // the windows after it are as quiet as before: it is no louder programme, whose memory would learn
 // the burst alone and cut, or take back the lift, for seconds after it. Nor does the ceiling duck
 // the programme after it: cut from the burst's first hop, no further than that hop asks, within a
-// second the programme plays on with little more than what the memory learnt of the burst.
+// second the programme plays on with little more than what the memory learnt of the burst. A crash
+// of a second that reads as a louder programme makes the memory young, but the cut that the
+// ceiling made for it is given back as at any burst.
 TEST(LevelTrim, ABurstIsNoNewProgramme)
 {
-    for (const bool metered : {false, true}) {
-        for (const double programme : {0.0, -4.0}) {
-            LevelTrim trim;
-            Chain chain(trim, metered);
-            chain.run(30, steady(programme));
-            const int settled = trim.trim();
-            const std::vector<int> trims = chain.run(
-                10, [=](double second) { return second < 0.5 ? programme + 10 : programme; });
-            const testing::Message name = testing::Message()
-                                          << programme << " LU, metered " << metered;
-            EXPECT_GE(trims[kHopsPerSecond], settled - 6 * kStepsPerDecibel) << name;
-            EXPECT_GE(trims[3 * kHopsPerSecond], settled - 4 * kStepsPerDecibel) << name;
-        }
-    }
-}
-
-// A crash of a second that reads as a louder programme makes the memory young, but the cut that
-// the ceiling made for it is given back as at any burst: 2 s after it the programme plays within
-// 3 dB of where it did.
-TEST(LevelTrim, ACrashTakenForALouderProgrammeDucksNothingAfterIt)
-{
-    for (const bool metered : {false, true}) {
-        for (const double programme : {0.0, -4.0}) {
-            LevelTrim trim;
-            Chain chain(trim, metered);
-            chain.run(30, steady(programme));
-            const int settled = trim.trim();
-            const std::vector<int> trims = chain.run(
-                10, [=](double second) { return second < 1 ? programme + 10 : programme; });
-            EXPECT_GE(trims[3 * kHopsPerSecond], settled - 3 * kStepsPerDecibel)
-                << programme << " LU, metered " << metered;
+    struct Bound {
+        int second;  // after the burst's start
+        int within;  // dB under the settled trim, at most
+    };
+    struct Case {
+        const char* name;
+        double length;  // s, 10 LU above the programme
+        std::vector<Bound> bounds;
+    };
+    const std::vector<Case> cases = {
+        {"a burst", 0.5, {{1, 6}, {3, 4}}},
+        {"a crash taken for a louder programme", 1, {{3, 3}}},
+    };
+    for (const Case& row : cases) {
+        for (const bool metered : {false, true}) {
+            for (const double programme : {0.0, -4.0}) {
+                LevelTrim trim;
+                Chain chain(trim, metered);
+                chain.run(30, steady(programme));
+                const int settled = trim.trim();
+                const std::vector<int> trims = chain.run(10, [&](double second) {
+                    return second < row.length ? programme + 10 : programme;
+                });
+                for (const Bound& bound : row.bounds)
+                    EXPECT_GE(trims[bound.second * kHopsPerSecond],
+                              settled - bound.within * kStepsPerDecibel)
+                        << row.name << ", " << programme << " LU, metered " << metered << ", at "
+                        << bound.second << " s";
+            }
         }
     }
 }
