@@ -57,6 +57,13 @@ constexpr double kLevelGate = loudness::kRelativeGate;  // LU
 constexpr double kJump = 3;  // LU
 constexpr int kLastingRise = hops(1);
 constexpr int kLastingFall = hops(6);
+// A fall this deep is a quieter programme sooner: it ends one that the trim cut far, as speech
+// that the dialogue enhancer lifts some 15 LU at gain 9, and is no quiet passage, which the gate
+// mostly leaves out. Music after such speech waited 6 s under the cut, and came out 10 LU under the
+// level over its first 10 s. After a flush, a young memory that asks this much less of a cut than
+// is in force has met a quieter programme too.
+constexpr double kDeepFall = 9;  // LU
+constexpr int kLastingDeepFall = hops(2);
 // A window that comes out this far above the level while a lift is in force over a programme's
 // first memory is the loud passage after a quiet one, and the lift gives way to it at once: the
 // short-term loudness takes a second and more to show the passage, and that second, lifted, holds
@@ -108,7 +115,8 @@ constexpr int kHopsAfterNewLevel = hops(2);
 // back only what the leveler gives.
 constexpr int kMostCutStep = 6;
 // While more than 3 dB of a cut remain, as of the dialogue enhancer's boost at a programme's start,
-// it cuts at 10 dB a second.
+// it cuts at 10 dB a second, and after a quieter programme is found it is released as fast: the
+// 15 dB that speech at gain 9 needs took 4 s to give back to the music after it.
 constexpr int kFarCut = 3 * kStepsPerDecibel;
 constexpr int kFarCutStep = 16;
 constexpr int kMostLiftStep = 3;
@@ -223,10 +231,18 @@ void LevelTrim::followJumps(double untrimmedShortTerm, double untrimmedMomentary
     // While a far cut is on its way, the short-term loudness still holds the windows before it.
     const bool rise = untrimmedShortTerm > learntBefore + kJump &&
                       untrimmedMomentary > learntBefore + kJump && mTrim - goal() <= kFarCut;
-    const bool fall = untrimmedShortTerm < learnt - kJump && untrimmedShortTerm >= kLevelGate;
+    const auto fallen = [&](double depth) {
+        return untrimmedShortTerm < learnt - depth && untrimmedShortTerm >= kLevelGate;
+    };
     mRiseHops = rise ? mRiseHops + 1 : 0;
-    mFallHops = fall ? mFallHops + 1 : 0;
-    if (mRiseHops < kLastingRise && mFallHops < kLastingFall) return;
+    mFallHops = fallen(kJump) ? mFallHops + 1 : 0;
+    mDeepFallHops = fallen(kDeepFall) ? mDeepFallHops + 1 : 0;
+    // After a flush the memory holds nothing of the programme that the cut in force was for.
+    const bool flushedQuieter =
+        !mAfterJump && mHeard < kWeightBeforeLift && goal() - mTrim > kDeepFall * kStepsPerDecibel;
+    if (flushedQuieter) mQuieterFound = true;
+    if (mRiseHops < kLastingRise && mFallHops < kLastingFall && mDeepFallHops < kLastingDeepFall)
+        return;
     // A quieter programme starts from its short-term loudness, as one window, so that a cut in
     // force gives way to it at once; the windows that follow soon outweigh it. While a cut is on
     // its way the short-term loudness reads high, so a louder programme is learnt from its windows.
@@ -236,7 +252,7 @@ void LevelTrim::followJumps(double untrimmedShortTerm, double untrimmedMomentary
     mAskedPower = mPlayedPower = mMakeUp = 0;
     mCeilingHolds = false;
     mHeard = mQuieterFound ? kWeightHeardFirst : 0;
-    mRiseHops = mFallHops = 0;
+    mRiseHops = mFallHops = mDeepFallHops = 0;
     mRecentLearnt = nothingLearnt();
     mAfterJump = true;
 }
@@ -271,7 +287,9 @@ void LevelTrim::step(double untrimmedShortTerm, double momentary)
         // would ride them. A burst's cut is the ceiling's, not the memory's: held while a film's
         // crash, taken for a louder programme, made the memory young, it ducked the film after the
         // crash 17 LU under the level for seconds.
-        const int releaseStep = mBurstCut ? kBurstReleaseStep : kMostCutStep;
+        const int releaseStep = mBurstCut                         ? kBurstReleaseStep
+                                : mQuieterFound && move > kFarCut ? kFarCutStep
+                                                                  : kMostCutStep;
         const int release =
             young && !mQuieterFound && !mBurstCut ? 0 : std::clamp(-mTrim, 0, releaseStep);
         const bool louderFound = mAfterJump && !mQuieterFound;

@@ -76,7 +76,8 @@ private:
     int mHeardSinceStart = 0;
     // Since a change of programme was found: the chain has settled, so the memory is whole.
     bool mAfterJump = false;
-    // Since a quieter programme was found, for which a cut in force is released at once.
+    // Since a quieter programme was found, for which a cut in force is released at once; also
+    // where, after a flush, the young memory asks far less of a cut than is in force.
     bool mQuieterFound = false;
     // What was learnt before each hop of the short-term window, in LU; kSilence where nothing was.
     std::array<double, tqs::loudness::kShortTermHops> mRecentLearnt = nothingLearnt();
@@ -86,6 +87,7 @@ private:
     // For which the short-term loudness has lain far above, or far below, the memory.
     int mRiseHops = 0;
     int mFallHops = 0;
+    int mDeepFallHops = 0;
     int mLevel = 0;
     int mHeldHops = 0;
     int mTrim = 0;

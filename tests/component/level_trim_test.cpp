@@ -122,9 +122,12 @@ TEST(LevelTrim, MeetsEveryProgrammeAfterAnyOther)
         double within;  // s, by when the trim has reached the second's
     };
     const std::vector<Case> cases = {
-        // Found 6 s after the change and heard for 1 s, the cut is released at the pace it came.
-        {"a large cut, then none", 12, 0, 12},
-        {"a large cut, then a little", 12, 1, 12},
+        // A fall this deep is found some 5 s after the change, once the short-term window holds
+        // little of the first, and the cut is released at the far pace.
+        {"a large cut, then none", 12, 0, 6.5},
+        {"a large cut, then a little", 12, 1, 6.5},
+        // A shallower fall must last 6 s, and the cut is released at the pace it came.
+        {"a cut, then none", 8, 0, 12},
         {"a lift, then a large cut", -5, 11, 8},
         {"a cut, then a lift", 3, -4, 20},
         // Too small a step for the memory to hide it, which follows loud windows at once.
@@ -359,16 +362,30 @@ TEST(LevelTrim, WaitsForTheLevelerAfterANewLevelAndKeepsWhatItLearnt)
 
 TEST(LevelTrim, ARestartKeepsTheTrimAndLearnsTheNextProgrammeAnew)
 {
-    LevelTrim trim;
-    Chain chain(trim);
-    chain.run(60, steady(11));
-    const int learnt = trim.trim();
-    trim.restart();
-    EXPECT_EQ(trim.trim(), learnt);
-    // A programme 2.5 LU quieter than what was learnt: too small a step for a change of
-    // programme, which the memory of 20 s would take long to follow.
-    const std::vector<int> trims = chain.run(10, steady(8.5));
-    EXPECT_NEAR(trims.back(), -8.5 * kStepsPerDecibel, 4);
+    struct Case {
+        const char* name;
+        double next;    // LU, after the restart
+        double within;  // s, by when the trim has reached the next programme's
+    };
+    const std::vector<Case> cases = {
+        // Too small a step for a change of programme, which the memory of 20 s would take long
+        // to follow.
+        {"2.5 LU quieter", 8.5, 10},
+        // The cut that the programme before needed stands no longer than the next needs to count.
+        {"11 LU quieter", 0, 3},
+    };
+    for (const Case& row : cases) {
+        LevelTrim trim;
+        Chain chain(trim);
+        chain.run(60, steady(11));
+        const int learnt = trim.trim();
+        trim.restart();
+        EXPECT_EQ(trim.trim(), learnt) << row.name;
+        const std::vector<int> trims = chain.run(12, steady(row.next));
+        for (auto hop = static_cast<size_t>(row.within * kHopsPerSecond); hop < trims.size(); ++hop)
+            ASSERT_NEAR(trims[hop], -row.next * kStepsPerDecibel, 4)
+                << row.name << " at hop " << hop;
+    }
 }
 
 }  // namespace
