@@ -153,8 +153,13 @@ void LevelTrim::remember()
     mRecentAt = (mRecentAt + 1) % loudness::kShortTermHops;
 }
 
-void LevelTrim::add(const loudness::Windows& output, int level)
+void LevelTrim::add(const loudness::Windows& output, int level, int mostCut)
 {
+    // A cut that the leveler's target has no room for is not applied: counted, it had the chain
+    // read that much louder than it is, and the trim ran to its limit and held a quieter programme
+    // after it under the level.
+    mMostCut = std::clamp(mostCut, 0, kMostCut);
+    mTrim = std::max(mTrim, -mMostCut);
     const double trimmed = static_cast<double>(mTrim) / kStepsPerDecibel;
     const Untrimmed untrimmed = hear(output, level, trimmed);
     const double lastMomentary = std::exchange(mLastMomentary, aboveLevel(output.momentary, level));
@@ -269,8 +274,8 @@ double LevelTrim::asked() const
 
 int LevelTrim::goal() const
 {
-    const double goal =
-        std::clamp((asked() + mMakeUpNow) * kStepsPerDecibel, double{-kMostCut}, double{kMostLift});
+    const double goal = std::clamp((asked() + mMakeUpNow) * kStepsPerDecibel,
+                                   -static_cast<double>(mMostCut), double{kMostLift});
     return static_cast<int>(std::lround(goal));
 }
 
@@ -349,12 +354,12 @@ void LevelTrim::cutToCeiling(int before, double shortTerm, double momentary, boo
     const double adds = power(coming) * kComingShare;
     if (coming <= kCeiling) return;
     const int cut = room <= 0
-                        ? kMostCut
+                        ? mMostCut
                         : static_cast<int>(std::lround(decibels(adds / room) * kStepsPerDecibel));
     if (cut <= 0) return;
     const int toCeiling = static_cast<int>(std::lround((coming - kCeiling) * kStepsPerDecibel));
     const int most = burst ? std::max(toCeiling, kCeilingStep) : kCeilingStep;
-    mTrim = std::min(mTrim, std::max({before - cut, before - most, -kMostCut}));
+    mTrim = std::min(mTrim, std::max({before - cut, before - most, -mMostCut}));
     mBurstCut = mBurstCut || burst;
 }
 

@@ -24,8 +24,9 @@ public:
 
     // Forgets the programme but keeps the trim in force, from which it learns the next.
     void restart();
-    // The loudness of the output at the end of a hop, played with `level` (LUFS) and trim().
-    void add(const tqs::loudness::Windows& output, int level);
+    // The loudness of the output at the end of a hop, played with `level` (LUFS) and trim();
+    // `mostCut`: how far the leveler's target has room to go down, in 1/16 dB.
+    void add(const tqs::loudness::Windows& output, int level, int mostCut = kMostCut);
     // What the leveler's out target needs, in 1/16 dB.
     int trim() const { return mTrim; }
 
@@ -91,6 +92,7 @@ private:
     int mLevel = 0;
     int mHeldHops = 0;
     int mTrim = 0;
+    int mMostCut = kMostCut;
     // The last window as it came out, in LU above the level, against which a burst's first hop
     // shows.
     double mLastMomentary = tqs::loudness::kSilence;

@@ -4,6 +4,7 @@
 
 #include "common/denormal_guard.h"
 #include "component/tuning_values.h"
+#include "postproc/base/scalar_params.h"
 #include "postproc/wrapper/drc_presets.h"
 
 namespace korva {
@@ -15,6 +16,10 @@ void OutputLevel::followTuning(const NuvParamCache* tuning, IDecConfig& config, 
     const bool wasLevelling = mTunedOutTarget.has_value();
     mTunedOutTarget = levels ? std::optional(firstValue(*tuning, "qvlo")) : std::nullopt;
     if (!mTunedOutTarget) return;
+    // The post-processor holds the target within its range: at -23 LUFS the movie tuning leaves
+    // room for 14.25 dB of cut. No level and tuning comes near the top of the range with the most
+    // lift.
+    mMostCut = *mTunedOutTarget - nuv::kLevelerTargetSteps.low;
     const Chain chain{config.getProfileIndex(), config.getDeGain(), config.getActiveDevice(),
                       sampleRate};
     if (std::exchange(mChain, chain) != chain || !wasLevelling) startChain(sampleRate);
@@ -51,8 +56,9 @@ void OutputLevel::process(const int16_t* pcm, int channels, int frames, int drcP
     {
         // The filters' state decays to denormal numbers in silence.
         const zep::DenormalGuard guard;
-        mMeter.add(pcm, frames,
-                   [&](const tqs::loudness::Windows& output) { mTrim.add(output, mLevel); });
+        mMeter.add(pcm, frames, [&](const tqs::loudness::Windows& output) {
+            mTrim.add(output, mLevel, mMostCut);
+        });
     }
     if (mTrim.trim() != mAppliedTrim) apply();
 }

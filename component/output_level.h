@@ -45,6 +45,8 @@ private:
     // levels to one.
     int mLevel = 0;
     std::optional<int> mTunedOutTarget;
+    // How far the target has room to go down, in 1/16 dB.
+    int mMostCut = 0;
     Chain mChain;
     tqs::loudness::Meter mMeter;
     LevelTrim mTrim;

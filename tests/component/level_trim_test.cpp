@@ -8,6 +8,7 @@
 #include <functional>
 #include <numbers>
 #include <numeric>
+#include <span>
 
 namespace {
 
@@ -23,8 +24,12 @@ constexpr int kHopsPerSecond = tqs::loudness::kHopsPerSecond;
 class Chain {
 public:
     // `metered`: each hop as loud as the chain gives it, and the windows the power mean of their
-    // hops, as the meter has them.
-    explicit Chain(LevelTrim& trim, bool metered = false) : trim_(trim), metered_(metered) {}
+    // hops, as the meter has them. `room`: how far the leveler's target can go down, in 1/16 dB;
+    // the chain applies no more of a cut.
+    explicit Chain(LevelTrim& trim, bool metered = false, int room = LevelTrim::kMostCut)
+        : trim_(trim), metered_(metered), room_(room)
+    {
+    }
 
     // The trim after every hop.
     std::vector<int> run(double seconds, const std::function<double(double)>& deviation,
@@ -33,13 +38,13 @@ public:
         std::vector<int> trims;
         for (int hop = 0; hop < static_cast<int>(seconds * kHopsPerSecond); ++hop, ++time_) {
             const double second = static_cast<double>(hop) / kHopsPerSecond;
-            const double hop_loudness =
-                level + deviation(second) + yield * trim_.trim() / kStepsPerDecibel;
+            const double hop_loudness = level + deviation(second) +
+                                        yield * std::max(trim_.trim(), -room_) / kStepsPerDecibel;
             powers_.push_back(std::pow(10, hop_loudness / 10));
             if (powers_.size() > tqs::loudness::kShortTermHops) powers_.pop_front();
             const double short_term = over(powers_.size());
             const double momentary = metered_ ? over(tqs::loudness::kMomentaryHops) : hop_loudness;
-            trim_.add({momentary, short_term, hop_loudness}, level);
+            trim_.add({momentary, short_term, hop_loudness}, level, room_);
             short_terms.push_back(short_term - level);
             outputs.push_back(hop_loudness - level);
             trims.push_back(trim_.trim());
@@ -63,6 +68,7 @@ private:
 
     LevelTrim& trim_;
     bool metered_;
+    int room_;
     std::deque<double> powers_;
     int time_ = 0;
 };
@@ -385,6 +391,23 @@ TEST(LevelTrim, ARestartKeepsTheTrimAndLearnsTheNextProgrammeAnew)
         for (auto hop = static_cast<size_t>(row.within * kHopsPerSecond); hop < trims.size(); ++hop)
             ASSERT_NEAR(trims[hop], -row.next * kStepsPerDecibel, 4)
                 << row.name << " at hop " << hop;
+    }
+}
+
+// Where the leveler's target has no room for the cut that a programme asks, the trim counts what
+// is applied: counting more, it read the chain as louder than it is, and held the programme after
+// it under the level for 15 s and more.
+TEST(LevelTrim, CountsOnlyTheCutThatTheLevelerHasRoomFor)
+{
+    constexpr int kRoom = 228;  // 14.25 dB: the movie tuning at -23 LUFS
+    for (const double next : {0.0, 12.0}) {
+        LevelTrim trim;
+        Chain chain(trim, false, kRoom);
+        chain.run(60, steady(17));
+        chain.run(30, steady(next));
+        const std::span<const double> after =
+            std::span(chain.short_terms).last(18 * kHopsPerSecond);
+        for (const double short_term : after) ASSERT_NEAR(short_term, 0, 0.5) << next << " LU";
     }
 }
 
