@@ -346,13 +346,13 @@ void LevelTrim::cutToCeiling(int before, double shortTerm, double momentary, boo
     const double trimmed = static_cast<double>(before) / kStepsPerDecibel;
     const double window = std::max(momentary, untrimmed.momentary + trimmed);
     const double coming = burst ? std::max(window, untrimmed.lastHop + trimmed) : window;
+    if (coming <= kCeiling) return;
     // In power, as the short-term window sums it: what its older hops leave of the ceiling over the
     // coming second, and what that adds at the loudness foreseen.
     constexpr double kComingShare =
         static_cast<double>(kCeilingForesight) / loudness::kShortTermHops;
     const double room = power(kCeiling) - power(shortTerm) * (1 - kComingShare);
     const double adds = power(coming) * kComingShare;
-    if (coming <= kCeiling) return;
     const int cut = room <= 0
                         ? mMostCut
                         : static_cast<int>(std::lround(decibels(adds / room) * kStepsPerDecibel));
