@@ -42,6 +42,7 @@ function(zep_tests folder)
     target_link_libraries(${name} PRIVATE test_support ${ARGN} GTest::gtest_main)
     # Test bodies are mostly assertions, which are slow to optimise and gain nothing from it.
     target_compile_options(${name} PRIVATE -O1)
+    # Disabled suites are measurements that a script of their own runs.
     gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES
-                         PROPERTIES LABELS ${name} TIMEOUT 600)
+                         TEST_FILTER "-*DISABLED_*" PROPERTIES LABELS ${name} TIMEOUT 600)
 endfunction()

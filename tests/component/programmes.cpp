@@ -177,7 +177,8 @@ void limit_peaks(Channels& channels)
 
 Frames encoded(const Piece& programme, const Channels& pcm)
 {
-    return StreamWriter({.acmod = programme.acmod(), .kbps = 448}).write_all(pcm);
+    return StreamWriter({.acmod = programme.acmod(), .kbps = 448, .sample_rate = programme.rate})
+        .write_all(pcm);
 }
 
 }  // namespace
@@ -198,7 +199,7 @@ Frames Piece::at(double lufs) const
     Channels pcm = coded;
     // The limiter takes a little loudness, which the next pass gives back.
     for (int pass = 0; pass < 3; ++pass) {
-        Piece now{name, pcm};
+        Piece now{name, pcm, rate};
         const double gain = from_db(lufs - now.loudness());
         for (Signal& channel : pcm) channel = scaled(channel, gain);
         limit_peaks(pcm);

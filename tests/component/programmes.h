@@ -14,6 +14,9 @@ namespace test {
 struct Piece {
     std::string name;
     Channels coded;
+    // Of the stream it is encoded to, in Hz. The samples are made for 48 kHz: at 32 kHz the
+    // programme plays half as long again, and lower.
+    int rate = 48000;
 
     int acmod() const { return coded.size() == 2 ? 2 : 7; }
     // In the order of the loudness meter.
