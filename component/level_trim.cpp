@@ -60,10 +60,16 @@ constexpr int kLastingFall = hops(6);
 // A fall this deep is a quieter programme sooner: it ends one that the trim cut far, as speech
 // that the dialogue enhancer lifts some 15 LU at gain 9, and is no quiet passage, which the gate
 // mostly leaves out. Music after such speech waited 6 s under the cut, and came out 10 LU under the
-// level over its first 10 s. After a flush, a young memory that asks this much less of a cut than
-// is in force has met a quieter programme too.
+// level over its first 10 s. While a cut is in force the last window may show such a fall too, some
+// 2.5 s before the short-term window has let go of the programme before, though it must last
+// longer: the soft phrases of slow speech lie that far under it for 2 s and more, and found after
+// 2 s they took speech at gain 9 up to 0.5 LU higher short-term. Found so, music and adverts after
+// speech at gain 9 came out 1.2 to 1.6 LU nearer the level on average over their first 10 s. After
+// a flush, a young memory that asks this much less of a cut than is in force has met a quieter
+// programme too.
 constexpr double kDeepFall = 9;  // LU
 constexpr int kLastingDeepFall = hops(2);
+constexpr int kLastingDeepFallInWindow = hops(5) / 2;
 // A window that comes out this far above the level while a lift is in force over a programme's
 // first memory is the loud passage after a quiet one, and the lift gives way to it at once: the
 // short-term loudness takes a second and more to show the passage, and that second, lifted, holds
@@ -236,17 +242,20 @@ void LevelTrim::followJumps(double untrimmedShortTerm, double untrimmedMomentary
     // While a far cut is on its way, the short-term loudness still holds the windows before it.
     const bool rise = untrimmedShortTerm > learntBefore + kJump &&
                       untrimmedMomentary > learntBefore + kJump && mTrim - goal() <= kFarCut;
-    const auto fallen = [&](double depth) {
-        return untrimmedShortTerm < learnt - depth && untrimmedShortTerm >= kLevelGate;
+    const auto fallen = [&](double untrimmed, double depth) {
+        return untrimmed < learnt - depth && untrimmed >= kLevelGate;
     };
     mRiseHops = rise ? mRiseHops + 1 : 0;
-    mFallHops = fallen(kJump) ? mFallHops + 1 : 0;
-    mDeepFallHops = fallen(kDeepFall) ? mDeepFallHops + 1 : 0;
+    mFallHops = fallen(untrimmedShortTerm, kJump) ? mFallHops + 1 : 0;
+    mDeepFallHops = fallen(untrimmedShortTerm, kDeepFall) ? mDeepFallHops + 1 : 0;
+    const bool windowFallen = mTrim < 0 && fallen(untrimmedMomentary, kDeepFall);
+    mDeepFallInWindowHops = windowFallen ? mDeepFallInWindowHops + 1 : 0;
     // After a flush the memory holds nothing of the programme that the cut in force was for.
     const bool flushedQuieter =
         !mAfterJump && mHeard < kWeightBeforeLift && goal() - mTrim > kDeepFall * kStepsPerDecibel;
     if (flushedQuieter) mQuieterFound = true;
-    if (mRiseHops < kLastingRise && mFallHops < kLastingFall && mDeepFallHops < kLastingDeepFall)
+    if (mRiseHops < kLastingRise && mFallHops < kLastingFall && mDeepFallHops < kLastingDeepFall &&
+        mDeepFallInWindowHops < kLastingDeepFallInWindow)
         return;
     // A quieter programme starts from its short-term loudness, as one window, so that a cut in
     // force gives way to it at once; the windows that follow soon outweigh it. While a cut is on
@@ -257,7 +266,7 @@ void LevelTrim::followJumps(double untrimmedShortTerm, double untrimmedMomentary
     mAskedPower = mPlayedPower = mMakeUp = 0;
     mCeilingHolds = false;
     mHeard = mQuieterFound ? kWeightHeardFirst : 0;
-    mRiseHops = mFallHops = mDeepFallHops = 0;
+    mRiseHops = mFallHops = mDeepFallHops = mDeepFallInWindowHops = 0;
     mRecentLearnt = nothingLearnt();
     mAfterJump = true;
 }

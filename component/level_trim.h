@@ -85,10 +85,12 @@ private:
     int mRecentAt = 0;
     // What the chain gave alone in each hop, in power above the level.
     tqs::loudness::HopPowers mUntrimmed;
-    // For which the short-term loudness has lain far above, or far below, the memory.
+    // For which the short-term loudness has lain far above, or far below, the memory; and the last
+    // window far below it.
     int mRiseHops = 0;
     int mFallHops = 0;
     int mDeepFallHops = 0;
+    int mDeepFallInWindowHops = 0;
     int mLevel = 0;
     int mHeldHops = 0;
     int mTrim = 0;

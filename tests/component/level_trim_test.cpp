@@ -128,10 +128,10 @@ TEST(LevelTrim, MeetsEveryProgrammeAfterAnyOther)
         double within;  // s, by when the trim has reached the second's
     };
     const std::vector<Case> cases = {
-        // A fall this deep is found some 5 s after the change, once the short-term window holds
-        // little of the first, and the cut is released at the far pace.
-        {"a large cut, then none", 12, 0, 6.5},
-        {"a large cut, then a little", 12, 1, 6.5},
+        // A fall this deep is found in the last window 2.5 s after the change, while the
+        // short-term window still holds the first, and the cut is released at the far pace.
+        {"a large cut, then none", 12, 0, 4.5},
+        {"a large cut, then a little", 12, 1, 4.5},
         // A shallower fall must last 6 s, and the cut is released at the pace it came.
         {"a cut, then none", 8, 0, 12},
         {"a lift, then a large cut", -5, 11, 8},
@@ -216,16 +216,27 @@ TEST(LevelTrim, QuietPassagesStayQuietAndLeaveTheLoudOnesAlone)
 }
 
 // A film's quiet scene of some seconds between loud ones is no quieter programme: the cut that the
-// film needs stays for the loud scene after it, less what the memory follows of the scene.
+// film needs stays for the loud scene after it, less what the memory follows of the scene. So does
+// a soft phrase of speech that the enhancer lifts far, which lies deep under it for a while.
 TEST(LevelTrim, AQuietSceneKeepsTheCut)
 {
-    LevelTrim trim;
-    Chain chain(trim);
-    chain.run(30, steady(6));
-    const int settled = trim.trim();
-    ASSERT_NEAR(settled, -6 * kStepsPerDecibel, 4);
-    const std::vector<int> quiet = chain.run(7, steady(0));
-    EXPECT_LE(*std::max_element(quiet.begin(), quiet.end()), settled + 3 * kStepsPerDecibel);
+    struct Case {
+        double programme;  // LU
+        double scene;      // LU
+        double length;     // s
+    };
+    for (const Case& row : {Case{6, 0, 7}, Case{12, 2, 2.2}}) {
+        LevelTrim trim;
+        Chain chain(trim);
+        chain.run(30, steady(row.programme));
+        const int settled = trim.trim();
+        ASSERT_NEAR(settled, -row.programme * kStepsPerDecibel, 4);
+        std::vector<int> trims = chain.run(row.length, steady(row.scene));
+        const std::vector<int> after = chain.run(3, steady(row.programme));
+        trims.insert(trims.end(), after.begin(), after.end());
+        EXPECT_LE(*std::max_element(trims.begin(), trims.end()), settled + 3 * kStepsPerDecibel)
+            << row.scene << " LU for " << row.length << " s";
+    }
 }
 
 // Music mastered far below the level, whose quiet opening the leveler cannot bring up: most of its

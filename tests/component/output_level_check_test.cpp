@@ -1,6 +1,6 @@
 // The wider check of the output level: programmes of seeds that no other test plays, each through
 // every profile, level and mastering, measured from outside by ITU-R BS.1770. It reports figures
-// and asserts nothing, and takes some 5 minutes on 14 cores, so it is no part of the tests that
+// and asserts nothing, and takes some 9 minutes on 14 cores, so it is no part of the tests that
 // CI runs: scripts/level-check runs it and sums it up.
 #include <deccfg/dec_config.h>
 
@@ -20,9 +20,10 @@ namespace {
 
 using namespace test;
 
-// Seeds 5 and 6 were tuned on; 7 and 8 were kept aside to check the tuning on.
+// Seeds 5 and 6 were tuned on; 7 and 8 were kept aside to check the tuning on, and 9 to 12 to
+// check a later change on.
 constexpr uint64_t kFirstSeed = 5;
-constexpr uint64_t kSeeds = 4;
+constexpr uint64_t kSeeds = 8;
 constexpr double kLength = 40;  // s of the programme as made, at 48 kHz
 constexpr double kMadeRate = 48000;
 constexpr int kProfiles = korva::kProfileCount;
