@@ -1,5 +1,7 @@
 #include "tests/component/component_rig.h"
 
+#include <algorithm>
+
 #include "tests/support/stream/stock_streams.h"
 
 namespace test {
@@ -17,6 +19,19 @@ Signal Playback::channel(size_t index) const
     for (size_t i = index; i < pcm.size(); i += format.channelCount)
         signal.push_back(pcm[i] / 32768.0f);
     return signal;
+}
+
+Channels Playback::channels(size_t from, size_t to) const
+{
+    Channels all;
+    for (size_t c = 0; c < format.channelCount; ++c) {
+        const Signal signal = channel(c);
+        const size_t end = std::min(to, signal.size());
+        const size_t begin = std::min(from, end);
+        all.emplace_back(signal.begin() + static_cast<ptrdiff_t>(begin),
+                         signal.begin() + static_cast<ptrdiff_t>(end));
+    }
+    return all;
 }
 
 Frames programme_frames(const StreamConfig& config, size_t count)

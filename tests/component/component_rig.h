@@ -4,6 +4,7 @@
 #include <deccfg/device_properties.h>
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <span>
 #include <vector>
 
@@ -34,6 +35,8 @@ struct Playback {
     void add(const host::FinishedWork& work);
     // Full scale is 1.
     Signal channel(size_t index) const;
+    // Every channel from sample `from` up to `to`, within what was played.
+    Channels channels(size_t from, size_t to = SIZE_MAX) const;
 };
 
 // Programme-like content in every channel, quiet enough to stay below the limiter when folded.

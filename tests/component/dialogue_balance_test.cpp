@@ -12,7 +12,6 @@
 #include "tests/component/long_runs.h"
 #include "tests/component/programmes.h"
 #include "tests/support/loudness/loudness.h"
-#include "tests/support/measure.h"
 
 namespace {
 
@@ -101,14 +100,7 @@ private:
     Channels played(const Frames& frames, const Settings& settings)
     {
         host::Codec codec = started(settings);
-        const Playback playback = play(codec, frames);
-        Channels channels;
-        for (size_t c = 0; c < playback.format.channelCount; ++c) {
-            const Signal channel = playback.channel(c);
-            const Samples settled = after(channel, kSettled);
-            channels.emplace_back(settled.begin(), settled.end());
-        }
-        return channels;
+        return play(codec, frames).channels(kSettled);
     }
 };
 

@@ -102,16 +102,11 @@ Piece programme(const Row& row)
     return piece;
 }
 
-// The output from `from` seconds on.
-Channels excerpt(const Playback& playback, double rate, double from)
+// The output from `from` to `to` seconds, played at `rate`.
+Channels excerpt(const Playback& playback, double rate, double from, double to = -1)
 {
-    Channels channels;
-    for (size_t c = 0; c < playback.format.channelCount; ++c) {
-        const Signal channel = playback.channel(c);
-        const auto begin = std::min(channel.size(), static_cast<size_t>(from * rate));
-        channels.emplace_back(channel.begin() + static_cast<ptrdiff_t>(begin), channel.end());
-    }
-    return channels;
+    const auto sample = [&](double second) { return static_cast<size_t>(second * rate); };
+    return playback.channels(sample(from), to < 0 ? SIZE_MAX : sample(to));
 }
 
 class DISABLED_OutputLevelCheck : public ComponentTest, public testing::WithParamInterface<Row> {
@@ -217,9 +212,8 @@ TEST_P(DISABLED_OutputLevelCheckAfterACut, Figures)
             started({{kProfileIndex, profile}, {kOutputLevel, kLevel}, {kDialogueGain, 9}});
         play(codec, speaking);
         const Playback after = play(codec, next);
-        Channels first = excerpt(after, kMadeRate, 0);
-        for (Signal& channel : first) channel.resize(static_cast<size_t>(10 * kMadeRate));
-        const double first_ten = integrated_loudness(first, kMadeRate) - kLevel;
+        const double first_ten =
+            integrated_loudness(excerpt(after, kMadeRate, 0, 10), kMadeRate) - kLevel;
         const double last = integrated_loudness(excerpt(after, kMadeRate, 35), kMadeRate) - kLevel;
         std::printf("sequence %s profile%d first10 %.2f last25 %.2f\n",
                     sequence_name(sequence).c_str(), profile, first_ten, last);

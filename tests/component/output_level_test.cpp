@@ -24,14 +24,7 @@ constexpr unsigned kProfiles = kSanitized ? 1u : static_cast<unsigned>(korva::kP
 // The stereo output from `from` to `to` seconds; to the end for a negative `to`.
 Channels excerpt(const Playback& playback, double from, double to = -1)
 {
-    Channels channels;
-    for (size_t c = 0; c < playback.format.channelCount; ++c) {
-        const Signal channel = playback.channel(c);
-        const size_t end = to < 0 ? channel.size() : std::min(channel.size(), seconds(to));
-        channels.emplace_back(channel.begin() + static_cast<ptrdiff_t>(seconds(from)),
-                              channel.begin() + static_cast<ptrdiff_t>(end));
-    }
-    return channels;
+    return playback.channels(seconds(from), to < 0 ? SIZE_MAX : seconds(to));
 }
 
 // The short-term loudness from `from` seconds on, at its highest above and below `level`.

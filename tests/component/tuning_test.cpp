@@ -16,18 +16,6 @@ namespace {
 
 using namespace test;
 
-// Samples `from` to `to` of every channel.
-Channels excerpt(const Playback& playback, size_t from, size_t to)
-{
-    Channels channels;
-    for (size_t c = 0; c < playback.format.channelCount; ++c) {
-        const Signal channel = playback.channel(c);
-        channels.emplace_back(channel.begin() + static_cast<ptrdiff_t>(from),
-                              channel.begin() + static_cast<ptrdiff_t>(to));
-    }
-    return channels;
-}
-
 class ComponentTuning : public ComponentTest {
 protected:
     void SetUp() override
@@ -40,7 +28,7 @@ protected:
     {
         host::Codec codec = started(settings);
         const Playback playback = play(codec, frames);
-        return excerpt(playback, settling, playback.pcm.size() / playback.format.channelCount);
+        return playback.channels(settling);
     }
 };
 
@@ -200,13 +188,13 @@ TEST_P(ComponentOutputLevel, IsTheLoudnessThatComesOut)
                            << programme.name << " mastered at " << mastered << " LUFS, "
                            << GetParam() << ", profile " << profile << ", level " << at;
                 };
-                EXPECT_NEAR(integrated_loudness(excerpt(switched, kSettled, kSwitch)), kFirstLevel,
+                EXPECT_NEAR(integrated_loudness(switched.channels(kSettled, kSwitch)), kFirstLevel,
                             kTolerance)
                     << trace(kFirstLevel);
-                EXPECT_NEAR(integrated_loudness(excerpt(steady, kSettled, end)), level, kTolerance)
+                EXPECT_NEAR(integrated_loudness(steady.channels(kSettled, end)), level, kTolerance)
                     << trace(level);
-                EXPECT_NEAR(integrated_loudness(excerpt(switched, kSwitched, end)),
-                            integrated_loudness(excerpt(steady, kSwitched, end)), kSwitchTolerance)
+                EXPECT_NEAR(integrated_loudness(switched.channels(kSwitched, end)),
+                            integrated_loudness(steady.channels(kSwitched, end)), kSwitchTolerance)
                     << trace(level) << " after " << kFirstLevel;
             }
         }
