@@ -26,7 +26,7 @@ public:
     void restart();
     // The loudness of the output at the end of a hop, played with `level` (LUFS) and trim();
     // `mostCut`: how far the leveler's target has room to go down, in 1/16 dB.
-    void add(const tqs::loudness::Windows& output, int level, int mostCut = kMostCut);
+    void add(const tqs::loudness::Windows& output, int level, int mostCut);
     // What the leveler's out target needs, in 1/16 dB.
     int trim() const { return mTrim; }
 
