@@ -105,6 +105,16 @@ constexpr int kCeilingForesight = hops(1);
 // to the ceiling; the cut is given back at 3 dB a hop once the burst is over.
 constexpr double kBurstRise = 6;  // dB
 constexpr int kBurstReleaseStep = 48;
+// That cut comes at the hop's end, up to 100 ms and a time slice after the burst's onset, and that
+// first tenth of a second came out uncut: a film's crash on headphones at 32 kHz, 16 LU above the
+// level, alone held its short-term loudness 3.4 LU above the level for 3 s. So at the end of every
+// slice, what came out since the hop's start, or since the last cut in it, once it spans a quarter
+// of a hop: where it lies a burst's rise above the last window and more than 10 LU above the level,
+// it is held at 10 LU for the rest of the hop. So loud a hop adds a third of the level's power to
+// the short-term window. Cut to the ceiling at once, the loud syllables and a film's every hit
+// took films up to 2.7 LU under the level.
+constexpr double kOnsetShown = 0.25;  // of a hop
+constexpr double kOnsetLoud = 10;     // LU above the level
 // What the ceiling takes from a programme's loud scenes is made up over the rest of it, or a film
 // held under the ceiling came out up to 1.6 LU under the level. The make-up is how far the windows
 // that counted lie under what the memory asked for them, in power, where the ceiling held the trim
@@ -169,6 +179,7 @@ void LevelTrim::add(const loudness::Windows& output, int level, int mostCut)
     const double trimmed = static_cast<double>(mTrim) / kStepsPerDecibel;
     const Untrimmed untrimmed = hear(output, level, trimmed);
     const double lastMomentary = std::exchange(mLastMomentary, aboveLevel(output.momentary, level));
+    const bool onsetCut = std::exchange(mOnsetCut, false);
     // A programme's start is no new level: a blast there must be met at once.
     if (const int before = std::exchange(mLevel, level); before != 0 && before != level)
         mHeldHops = kHopsAfterNewLevel;
@@ -183,7 +194,7 @@ void LevelTrim::add(const loudness::Windows& output, int level, int mostCut)
     const double momentary = output.momentary - level;
     const int before = mTrim;
     step(untrimmed.shortTerm, momentary);
-    const bool burst = aboveLevel(output.last_hop, level) > lastMomentary + kBurstRise;
+    const bool burst = onsetCut || aboveLevel(output.last_hop, level) > lastMomentary + kBurstRise;
     holdUnderCeiling(before, output.short_term - level, momentary, burst, untrimmed);
 }
 
@@ -200,15 +211,43 @@ LevelTrim::Untrimmed LevelTrim::hear(const loudness::Windows& output, int level,
     // The meter's first window comes with its fourth hop, under the trim that is in force now.
     while (mUntrimmed.heard() < loudness::kMomentaryHops - 1)
         mUntrimmed.add(untrimmedPower(output.momentary));
-    mUntrimmed.add(untrimmedPower(output.last_hop));
-    const auto over = [&](int hops) {
-        const double mean = mUntrimmed.mean(hops);
-        return mean > 0 ? decibels(mean) : loudness::kSilence;
+    const double lastHop = untrimmedHop(aboveLevel(output.last_hop, level), trimmed);
+    mUntrimmed.add(lastHop);
+    const auto loudness = [](double power) {
+        return power > 0 ? decibels(power) : loudness::kSilence;
     };
     const bool silent = output.momentary < loudness::kAbsoluteGate;
-    const double lastHop = aboveLevel(output.last_hop, level);
-    return {silent ? loudness::kSilence : over(loudness::kMomentaryHops), over(mUntrimmed.heard()),
-            lastHop <= loudness::kSilence ? loudness::kSilence : lastHop - trimmed};
+    return {silent ? loudness::kSilence : loudness(mUntrimmed.mean(loudness::kMomentaryHops)),
+            loudness(mUntrimmed.mean(mUntrimmed.heard())), loudness(lastHop)};
+}
+
+// Up to where its onset was cut, a burst's first hop came out under the trim before.
+double LevelTrim::untrimmedHop(double lastHop, double trimmed)
+{
+    const double played = lastHop <= loudness::kSilence ? 0.0 : power(lastHop);
+    const double untrimmed = mHopUntrimmed + std::max(played - mHopPlayed, 0.0) / power(trimmed);
+    mHopPlayed = mHopUntrimmed = mHopShare = 0;
+    return untrimmed;
+}
+
+void LevelTrim::meetOnset(const loudness::HopSoFar& hop, int level)
+{
+    if (mHeldHops > 0 || mHeardSinceStart < kWeightHeardFirst) return;
+    const double soFar = aboveLevel(hop.loudness, level);
+    const double shownShare = hop.share - mHopShare;
+    if (shownShare < kOnsetShown || soFar <= mLastMomentary + kBurstRise) return;
+    // What came out since the last cut in this hop, under the trim in force, in power.
+    const double played = power(soFar) * hop.share;
+    const double sinceCut = (played - mHopPlayed) / shownShare;
+    if (sinceCut <= power(kOnsetLoud)) return;
+    const int before = mTrim;
+    const double cut = (decibels(sinceCut) - kOnsetLoud) * kStepsPerDecibel;
+    mTrim = std::max(before - static_cast<int>(std::lround(cut)), -mMostCut);
+    if (mTrim >= before) return;
+    mCeilingHolds = mOnsetCut = mBurstCut = true;
+    mHopUntrimmed += (played - mHopPlayed) / power(static_cast<double>(before) / kStepsPerDecibel);
+    mHopPlayed = played;
+    mHopShare = hop.share;
 }
 
 // The memory ages with every hop, whether the window counts or not; `gated` is what the gate

@@ -27,6 +27,9 @@ public:
     // The loudness of the output at the end of a hop, played with `level` (LUFS) and trim();
     // `mostCut`: how far the leveler's target has room to go down, in 1/16 dB.
     void add(const tqs::loudness::Windows& output, int level, int mostCut);
+    // At the end of every time slice, the hop under way: a burst that starts in it is cut from the
+    // next slice on.
+    void meetOnset(const tqs::loudness::HopSoFar& hop, int level);
     // What the leveler's out target needs, in 1/16 dB.
     int trim() const { return mTrim; }
 
@@ -40,6 +43,9 @@ private:
     };
 
     Untrimmed hear(const tqs::loudness::Windows& output, int level, double trimmed);
+    // Of the hop that just ended, came out at `lastHop` LU above the level, what the chain gave
+    // alone, in power above the level.
+    double untrimmedHop(double lastHop, double trimmed);
     // `trimmed`: the trim in force over the window, in dB.
     void learn(double untrimmed, double gated, double trimmed);
     void followJumps(double untrimmedShortTerm, double untrimmedMomentary);
@@ -98,6 +104,14 @@ private:
     // The last window as it came out, in LU above the level, against which a burst's first hop
     // shows.
     double mLastMomentary = tqs::loudness::kSilence;
+    // Of the hop under way, up to where a burst's onset was last cut in it: the power as it came
+    // out and as the chain gave it alone, above the level, times their share of the hop; and that
+    // share.
+    double mHopPlayed = 0;
+    double mHopUntrimmed = 0;
+    double mHopShare = 0;
+    // Since a burst's onset was cut in the hop under way, until its end.
+    bool mOnsetCut = false;
     // Since the ceiling cut at a burst's onset, until the trim is back at what the memory asks.
     bool mBurstCut = false;
     // Since the ceiling last held the trim under what the memory asked, until it is back at it.

@@ -59,6 +59,7 @@ void OutputLevel::process(const int16_t* pcm, int channels, int frames, int drcP
         mMeter.add(pcm, frames, [&](const tqs::loudness::Windows& output) {
             mTrim.add(output, mLevel, mMostCut);
         });
+        mTrim.meetOnset(mMeter.hop_so_far(), mLevel);
     }
     if (mTrim.trim() != mAppliedTrim) apply();
 }

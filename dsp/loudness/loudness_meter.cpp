@@ -262,10 +262,21 @@ Windows Meter::windows() const
     return {loudness(kMomentaryHops), loudness(hops_.heard()), loudness(1)};
 }
 
+HopSoFar Meter::hop_so_far() const
+{
+    const double power = hop_frames_ > 0 ? hop_power_ / kFullScalePower / hop_frames_ : 0;
+    return {lufs(power), static_cast<double>(hop_frames_) / frames_per_hop_};
+}
+
 // Of the last `hops` hops.
 double Meter::loudness(int hops) const
 {
-    const double power = hops_.mean(hops) / frames_per_hop_;
+    return lufs(hops_.mean(hops) / frames_per_hop_);
+}
+
+// Of a power per frame, full scale 1.
+double Meter::lufs(double power)
+{
     return power > 0 ? kLoudnessOffset + 10 * std::log10(power) : kSilence;
 }
 

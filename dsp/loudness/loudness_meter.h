@@ -25,6 +25,12 @@ struct Windows {
     double last_hop;    // the 100 ms that just ended
 };
 
+// The hop under way, over the frames of it heard so far.
+struct HopSoFar {
+    double loudness;  // LUFS; kSilence before its first frame
+    double share;     // of a hop
+};
+
 // The power of the last hops, as many as a short-term window holds.
 class HopPowers {
 public:
@@ -58,6 +64,7 @@ public:
     void start(int sample_rate);
     // 0 before the first start.
     int sample_rate() const { return sample_rate_; }
+    HopSoFar hop_so_far() const;
 
     // Interleaved stereo, full scale 32768; calls `hop(Windows)` at the end of every hop that these
     // frames complete from the fourth on, so the first call comes 400 ms after the start. Runs
@@ -100,6 +107,7 @@ private:
     void close_hop();
     Windows windows() const;
     double loudness(int hops) const;
+    static double lufs(double power);
 
     int sample_rate_ = 0;
     int frames_per_hop_ = 1;

@@ -25,9 +25,11 @@ class Chain {
 public:
     // `metered`: each hop as loud as the chain gives it, and the windows the power mean of their
     // hops, as the meter has them. `room`: how far the leveler's target can go down, in 1/16 dB;
-    // the chain applies no more of a cut.
-    explicit Chain(LevelTrim& trim, bool metered = false, int room = LevelTrim::kMostCut)
-        : trim_(trim), metered_(metered), room_(room)
+    // the chain applies no more of a cut. `slices`: the time slices of a hop, each played with the
+    // trim in force at its start; at the end of each but the last the trim hears the hop so far.
+    explicit Chain(LevelTrim& trim, bool metered = false, int room = LevelTrim::kMostCut,
+                   int slices = 1)
+        : trim_(trim), metered_(metered), room_(room), slices_(slices)
     {
     }
 
@@ -37,10 +39,18 @@ public:
     {
         std::vector<int> trims;
         for (int hop = 0; hop < static_cast<int>(seconds * kHopsPerSecond); ++hop, ++time_) {
-            const double second = static_cast<double>(hop) / kHopsPerSecond;
-            const double hop_loudness = level + deviation(second) +
-                                        yield * std::max(trim_.trim(), -room_) / kStepsPerDecibel;
-            powers_.push_back(std::pow(10, hop_loudness / 10));
+            double hop_power = 0;
+            for (int slice = 0; slice < slices_; ++slice) {
+                const double second = (hop + static_cast<double>(slice) / slices_) / kHopsPerSecond;
+                const double trimmed = yield * std::max(trim_.trim(), -room_) / kStepsPerDecibel;
+                hop_power += std::pow(10, (level + deviation(second) + trimmed) / 10);
+                if (slice + 1 < slices_) {
+                    const double share = static_cast<double>(slice + 1) / slices_;
+                    trim_.meetOnset({10 * std::log10(hop_power / (slice + 1)), share}, level);
+                }
+            }
+            powers_.push_back(hop_power / slices_);
+            const double hop_loudness = 10 * std::log10(powers_.back());
             if (powers_.size() > tqs::loudness::kShortTermHops) powers_.pop_front();
             const double short_term = over(powers_.size());
             const double momentary = metered_ ? over(tqs::loudness::kMomentaryHops) : hop_loudness;
@@ -69,6 +79,7 @@ private:
     LevelTrim& trim_;
     bool metered_;
     int room_;
+    int slices_;
     std::deque<double> powers_;
     int time_ = 0;
 };
@@ -362,6 +373,33 @@ TEST(LevelTrim, ABurstIsNoNewProgramme)
                         << bound.second << " s";
             }
         }
+    }
+}
+
+// A burst that starts within a hop is cut from the next time slice on: cut only at the hop's end,
+// its first tenth of a second came out uncut. Of that hop, the memory learns what the chain gave,
+// not what came out under the cut as if it had been cut all through.
+TEST(LevelTrim, CutsABurstFromTheSliceAfterItsOnset)
+{
+    constexpr int kSlices = 4;  // of 25 ms
+    for (const double programme : {0.0, -4.0}) {
+        LevelTrim trim;
+        Chain chain(trim, true, LevelTrim::kMostCut, kSlices);
+        chain.run(30, steady(programme));
+        const int settled = trim.trim();
+        // 20 LU above the programme for half a second, from a quarter into a hop.
+        const std::vector<int> trims = chain.run(10, [&](double second) {
+            return second >= 0.025 && second < 0.525 ? programme + 20 : programme;
+        });
+        const auto burst = chain.outputs.begin() + 30 * kHopsPerSecond;
+        const auto scene = chain.short_terms.begin() + 30 * kHopsPerSecond;
+        // Uncut until the hop's end, the first hop came out 18.8 LU above the level, and the
+        // short-term loudness 5.5.
+        EXPECT_LT(burst[0], 16.5) << programme << " LU";
+        EXPECT_LT(*std::max_element(scene, chain.short_terms.end()), 4) << programme << " LU";
+        // 6 s on, the burst in the memory asks 4 dB of a cut, as when cut at the hop's end;
+        // counted as cut all through, 5.3 dB.
+        EXPECT_GE(trims[6 * kHopsPerSecond], settled - 72) << programme << " LU";
     }
 }
 

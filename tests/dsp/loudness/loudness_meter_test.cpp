@@ -121,6 +121,26 @@ TEST(LoudnessMeter, MeasuresTheSameHowEverTheFramesAreSliced)
     }
 }
 
+// Between hops: the frames heard of the hop under way, here half a hop of a tone 12 dB above the
+// one before it.
+TEST(LoudnessMeter, MeasuresTheHopSoFar)
+{
+    constexpr int kRate = 48000;
+    constexpr int kHalfHop = kRate / loudness::kHopsPerSecond / 2;
+    Signal sound = tone(kRate + kHalfHop, 1000, 0.1, kRate);
+    for (size_t i = kRate; i < sound.size(); ++i) sound[i] *= 4;
+    const std::vector<int16_t> pcm = interleaved({sound, sound});
+    loudness::Meter meter;
+    meter.start(kRate);
+    double steady = 0;
+    meter.add(pcm.data(), kRate, [&](const loudness::Windows& hop) { steady = hop.last_hop; });
+    EXPECT_EQ(meter.hop_so_far().share, 0);
+    EXPECT_EQ(meter.hop_so_far().loudness, loudness::kSilence);
+    meter.add(pcm.data() + 2 * kRate, kHalfHop, [](const loudness::Windows&) { FAIL(); });
+    EXPECT_DOUBLE_EQ(meter.hop_so_far().share, 0.5);
+    EXPECT_NEAR(meter.hop_so_far().loudness, steady + 20 * std::log10(4.0), 0.1);
+}
+
 TEST(LoudnessMeter, SilenceIsBelowEveryGate)
 {
     const std::vector<loudness::Windows> found = windows({Signal(48000), Signal(48000)}, 48000);
