@@ -177,9 +177,9 @@ void LevelTrim::add(const loudness::Windows& output, int level, int mostCut)
     mMostCut = std::clamp(mostCut, 0, kMostCut);
     mTrim = std::max(mTrim, -mMostCut);
     const double trimmed = static_cast<double>(mTrim) / kStepsPerDecibel;
+    const bool onsetCut = mHopShare > 0;
     const Untrimmed untrimmed = hear(output, level, trimmed);
     const double lastMomentary = std::exchange(mLastMomentary, aboveLevel(output.momentary, level));
-    const bool onsetCut = std::exchange(mOnsetCut, false);
     // A programme's start is no new level: a blast there must be met at once.
     if (const int before = std::exchange(mLevel, level); before != 0 && before != level)
         mHeldHops = kHopsAfterNewLevel;
@@ -213,12 +213,12 @@ LevelTrim::Untrimmed LevelTrim::hear(const loudness::Windows& output, int level,
         mUntrimmed.add(untrimmedPower(output.momentary));
     const double lastHop = untrimmedHop(aboveLevel(output.last_hop, level), trimmed);
     mUntrimmed.add(lastHop);
-    const auto loudness = [](double power) {
+    const auto loudnessOf = [](double power) {
         return power > 0 ? decibels(power) : loudness::kSilence;
     };
     const bool silent = output.momentary < loudness::kAbsoluteGate;
-    return {silent ? loudness::kSilence : loudness(mUntrimmed.mean(loudness::kMomentaryHops)),
-            loudness(mUntrimmed.mean(mUntrimmed.heard())), loudness(lastHop)};
+    return {silent ? loudness::kSilence : loudnessOf(mUntrimmed.mean(loudness::kMomentaryHops)),
+            loudnessOf(mUntrimmed.mean(mUntrimmed.heard())), loudnessOf(lastHop)};
 }
 
 // Up to where its onset was cut, a burst's first hop came out under the trim before.
@@ -244,7 +244,7 @@ void LevelTrim::meetOnset(const loudness::HopSoFar& hop, int level)
     const double cut = (decibels(sinceCut) - kOnsetLoud) * kStepsPerDecibel;
     mTrim = std::max(before - static_cast<int>(std::lround(cut)), -mMostCut);
     if (mTrim >= before) return;
-    mCeilingHolds = mOnsetCut = mBurstCut = true;
+    mCeilingHolds = mBurstCut = true;
     mHopUntrimmed += (played - mHopPlayed) / power(static_cast<double>(before) / kStepsPerDecibel);
     mHopPlayed = played;
     mHopShare = hop.share;

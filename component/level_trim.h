@@ -106,12 +106,10 @@ private:
     double mLastMomentary = tqs::loudness::kSilence;
     // Of the hop under way, up to where a burst's onset was last cut in it: the power as it came
     // out and as the chain gave it alone, above the level, times their share of the hop; and that
-    // share.
+    // share, 0 while no onset was cut in it.
     double mHopPlayed = 0;
     double mHopUntrimmed = 0;
     double mHopShare = 0;
-    // Since a burst's onset was cut in the hop under way, until its end.
-    bool mOnsetCut = false;
     // Since the ceiling cut at a burst's onset, until the trim is back at what the memory asks.
     bool mBurstCut = false;
     // Since the ceiling last held the trim under what the memory asked, until it is back at it.
