@@ -159,8 +159,10 @@ double aboveLevel(double lufs, int level)
 void LevelTrim::restart()
 {
     const int trim = mTrim;
+    const int playedTrim = mPlayedTrim;
     *this = {};
     mTrim = trim;
+    mPlayedTrim = playedTrim;
 }
 
 void LevelTrim::remember()
@@ -177,7 +179,7 @@ void LevelTrim::add(const loudness::Windows& output, int level, int mostCut)
     mMostCut = std::clamp(mostCut, 0, kMostCut);
     mTrim = std::max(mTrim, -mMostCut);
     const double trimmed = static_cast<double>(mTrim) / kStepsPerDecibel;
-    const bool onsetCut = mHopShare > 0;
+    const bool onsetCut = mOnsetShare > 0;
     const Untrimmed untrimmed = hear(output, level, trimmed);
     const double lastMomentary = std::exchange(mLastMomentary, aboveLevel(output.momentary, level));
     // A programme's start is no new level: a blast there must be met at once.
@@ -198,11 +200,11 @@ void LevelTrim::add(const loudness::Windows& output, int level, int mostCut)
     holdUnderCeiling(before, output.short_term - level, momentary, burst, untrimmed);
 }
 
-// `trimmed`, in dB: the trim in force over the hop that just ended, the one after the last hop's
-// step, since the leveler meets a new target within a slice. The windows' loudness less one trim
-// would not do: while a cut is on its way the trims over a window differ, and the hops that came
-// out loud under the smaller ones hold most of its power, so that the window read several LU high
-// in the quiet after a burst, and the memory learnt the burst many times over.
+// `trimmed`, in dB: the trim in force, under which the meter's first window is taken to have come
+// out. The windows' loudness less one trim would not do: while a cut is on its way the trims over a
+// window differ, and the hops that came out loud under the smaller ones hold most of its power, so
+// that the window read several LU high in the quiet after a burst, and the memory learnt the burst
+// many times over.
 LevelTrim::Untrimmed LevelTrim::hear(const loudness::Windows& output, int level, double trimmed)
 {
     const auto untrimmedPower = [&](double lufs) {
@@ -211,7 +213,7 @@ LevelTrim::Untrimmed LevelTrim::hear(const loudness::Windows& output, int level,
     // The meter's first window comes with its fourth hop, under the trim that is in force now.
     while (mUntrimmed.heard() < loudness::kMomentaryHops - 1)
         mUntrimmed.add(untrimmedPower(output.momentary));
-    const double lastHop = untrimmedHop(aboveLevel(output.last_hop, level), trimmed);
+    const double lastHop = untrimmedHop(aboveLevel(output.last_hop, level));
     mUntrimmed.add(lastHop);
     const auto loudnessOf = [](double power) {
         return power > 0 ? decibels(power) : loudness::kSilence;
@@ -221,33 +223,55 @@ LevelTrim::Untrimmed LevelTrim::hear(const loudness::Windows& output, int level,
             loudnessOf(mUntrimmed.mean(mUntrimmed.heard())), loudnessOf(lastHop)};
 }
 
-// Up to where its onset was cut, a burst's first hop came out under the trim before.
-double LevelTrim::untrimmedHop(double lastHop, double trimmed)
+// A trim set at a hop's end reaches the output only within the next slice, and a hop that ends in
+// mid-slice had the trim before for the rest of that slice too: a quarter of the next hop on
+// average at 48 kHz, and a third at 32 kHz. Counted under the trim set, the hop after a cut of
+// 13 dB read 8 LU louder than it came out, and the memory learnt each burst far louder than it was.
+double LevelTrim::untrimmedHop(double lastHop)
 {
-    const double played = lastHop <= loudness::kSilence ? 0.0 : power(lastHop);
-    const double untrimmed = mHopUntrimmed + std::max(played - mHopPlayed, 0.0) / power(trimmed);
-    mHopPlayed = mHopUntrimmed = mHopShare = 0;
+    const double cameOut = lastHop <= loudness::kSilence ? 0.0 : power(lastHop);
+    const double untrimmed =
+        mHopUntrimmed + std::max(cameOut - mHopPlayed, 0.0) / power(playedTrim());
+    mHopPlayed = mHopUntrimmed = mOnsetPlayed = mOnsetShare = 0;
     return untrimmed;
+}
+
+double LevelTrim::playedTrim() const
+{
+    return static_cast<double>(std::max(mPlayedTrim, -mMostCut)) / kStepsPerDecibel;
+}
+
+double LevelTrim::played(const loudness::HopSoFar& hop, int level)
+{
+    const double soFar = aboveLevel(hop.loudness, level);
+    return soFar <= loudness::kSilence ? 0.0 : power(soFar) * hop.share;
+}
+
+void LevelTrim::reachOutput(int trim, const loudness::HopSoFar& hop, int level)
+{
+    const double playedSoFar = played(hop, level);
+    mHopUntrimmed += std::max(playedSoFar - mHopPlayed, 0.0) / power(playedTrim());
+    mHopPlayed = playedSoFar;
+    mPlayedTrim = trim;
 }
 
 void LevelTrim::meetOnset(const loudness::HopSoFar& hop, int level)
 {
     if (mHeldHops > 0 || mHeardSinceStart < kWeightHeardFirst) return;
     const double soFar = aboveLevel(hop.loudness, level);
-    const double shownShare = hop.share - mHopShare;
+    const double shownShare = hop.share - mOnsetShare;
     if (shownShare < kOnsetShown || soFar <= mLastMomentary + kBurstRise) return;
-    // What came out since the last cut in this hop, under the trim in force, in power.
-    const double played = power(soFar) * hop.share;
-    const double sinceCut = (played - mHopPlayed) / shownShare;
+    // What came out since the last cut in this hop, in power.
+    const double playedSoFar = played(hop, level);
+    const double sinceCut = (playedSoFar - mOnsetPlayed) / shownShare;
     if (sinceCut <= power(kOnsetLoud)) return;
     const int before = mTrim;
     const double cut = (decibels(sinceCut) - kOnsetLoud) * kStepsPerDecibel;
     mTrim = std::max(before - static_cast<int>(std::lround(cut)), -mMostCut);
     if (mTrim >= before) return;
     mCeilingHolds = mBurstCut = true;
-    mHopUntrimmed += (played - mHopPlayed) / power(static_cast<double>(before) / kStepsPerDecibel);
-    mHopPlayed = played;
-    mHopShare = hop.share;
+    mOnsetPlayed = playedSoFar;
+    mOnsetShare = hop.share;
 }
 
 // The memory ages with every hop, whether the window counts or not; `gated` is what the gate

@@ -30,6 +30,9 @@ public:
     // At the end of every time slice, the hop under way: a burst that starts in it is cut from the
     // next slice on.
     void meetOnset(const tqs::loudness::HopSoFar& hop, int level);
+    // Where a trim applied before comes out, within the hop under way: what came out of the hop
+    // until then had the trim before.
+    void reachOutput(int trim, const tqs::loudness::HopSoFar& hop, int level);
     // What the leveler's out target needs, in 1/16 dB.
     int trim() const { return mTrim; }
 
@@ -45,7 +48,13 @@ private:
     Untrimmed hear(const tqs::loudness::Windows& output, int level, double trimmed);
     // Of the hop that just ended, came out at `lastHop` LU above the level, what the chain gave
     // alone, in power above the level.
-    double untrimmedHop(double lastHop, double trimmed);
+    double untrimmedHop(double lastHop);
+    // Of a hop that came out at `hop` LU above the level, the power above the level times the
+    // share of the hop heard.
+    static double played(const tqs::loudness::HopSoFar& hop, int level);
+    // The trim at the output, in dB: the leveler's target takes no more of a cut than it has room
+    // for.
+    double playedTrim() const;
     // `trimmed`: the trim in force over the window, in dB.
     void learn(double untrimmed, double gated, double trimmed);
     void followJumps(double untrimmedShortTerm, double untrimmedMomentary);
@@ -104,12 +113,16 @@ private:
     // The last window as it came out, in LU above the level, against which a burst's first hop
     // shows.
     double mLastMomentary = tqs::loudness::kSilence;
-    // Of the hop under way, up to where a burst's onset was last cut in it: the power as it came
-    // out and as the chain gave it alone, above the level, times their share of the hop; and that
-    // share, 0 while no onset was cut in it.
+    // The trim at the output, which a new one reaches within the next slice.
+    int mPlayedTrim = 0;
+    // Of the hop under way, up to where a trim last reached the output: the power as it came out
+    // and as the chain gave it alone, above the level, times their share of the hop.
     double mHopPlayed = 0;
     double mHopUntrimmed = 0;
-    double mHopShare = 0;
+    // Of the hop under way, up to where a burst's onset was last cut in it: the power as it came
+    // out, above the level, times its share of the hop; and that share, 0 while no onset was cut.
+    double mOnsetPlayed = 0;
+    double mOnsetShare = 0;
     // Since the ceiling cut at a burst's onset, until the trim is back at what the memory asks.
     bool mBurstCut = false;
     // Since the ceiling last held the trim under what the memory asked, until it is back at it.

@@ -1,5 +1,6 @@
 #include "component/output_level.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "common/denormal_guard.h"
@@ -29,6 +30,7 @@ void OutputLevel::followTuning(const NuvParamCache* tuning, IDecConfig& config, 
 void OutputLevel::startChain(int sampleRate)
 {
     mTrim = {};
+    mArrivalCount = 0;
     mMeter.start(sampleRate);
 }
 
@@ -51,17 +53,38 @@ void OutputLevel::process(const int16_t* pcm, int channels, int frames, int drcP
             mTrim = {};
             apply();
         }
+        mArrivalCount = 0;
         return;
     }
     {
         // The filters' state decays to denormal numbers in silence.
         const zep::DenormalGuard guard;
-        mMeter.add(pcm, frames, [&](const tqs::loudness::Windows& output) {
-            mTrim.add(output, mLevel, mMostCut);
-        });
+        meter(pcm, frames);
         mTrim.meetOnset(mMeter.hop_so_far(), mLevel);
     }
     if (mTrim.trim() != mAppliedTrim) apply();
+}
+
+// In pieces split where a trim applied before reaches the output, so that the trim counts every
+// part of a hop under the trim it came out with.
+void OutputLevel::meter(const int16_t* pcm, int frames)
+{
+    const auto hop = [&](const tqs::loudness::Windows& output) {
+        mTrim.add(output, mLevel, mMostCut);
+    };
+    int metered = 0;
+    int arrived = 0;
+    for (; arrived < mArrivalCount && mArrivals[arrived].framesLeft < frames; ++arrived) {
+        const int at = std::max(mArrivals[arrived].framesLeft, metered);
+        mMeter.add(pcm + metered * tqs::loudness::Meter::kChannels, at - metered, hop);
+        metered = at;
+        mTrim.reachOutput(mArrivals[arrived].trim, mMeter.hop_so_far(), mLevel);
+    }
+    mMeter.add(pcm + metered * tqs::loudness::Meter::kChannels, frames - metered, hop);
+    std::move(mArrivals.begin() + arrived, mArrivals.begin() + mArrivalCount, mArrivals.begin());
+    mArrivalCount -= arrived;
+    for (int pending = 0; pending < mArrivalCount; ++pending)
+        mArrivals[pending].framesLeft -= frames;
 }
 
 // Past the wrapper's parameter cache, which would allocate at every step.
@@ -69,6 +92,9 @@ void OutputLevel::apply()
 {
     mAppliedTrim = mTrim.trim();
     mNuvProcess.setLevelerOutTarget(*mTunedOutTarget + mAppliedTrim);
+    // Should slices come shorter than 256 frames, the last trim not yet at the output gives way.
+    if (mArrivalCount == kMostArrivals) --mArrivalCount;
+    mArrivals[mArrivalCount++] = {mAppliedTrim, Nuv2Process::kOutTargetArrival};
 }
 
 }  // namespace korva

@@ -4,6 +4,7 @@
 
 #include <deccfg/dec_config.h>
 
+#include <array>
 #include <cstdint>
 #include <optional>
 
@@ -38,7 +39,16 @@ private:
     };
 
     void startChain(int sampleRate);
+    void meter(const int16_t* pcm, int frames);
     void apply();
+
+    // A trim applied and not yet at the output: it comes out within the slice after the one at
+    // whose end it was set. At most two are on their way, with slices of 256 frames.
+    struct Arrival {
+        int trim;
+        int framesLeft;  // from the start of the next slice
+    };
+    static constexpr int kMostArrivals = Nuv2Process::kOutTargetArrival / 256 + 1;
 
     Nuv2Process& mNuvProcess;
     // Both as the tuning was applied: the level (LUFS) and its out target (1/16 dB), while it
@@ -51,6 +61,8 @@ private:
     tqs::loudness::Meter mMeter;
     LevelTrim mTrim;
     int mAppliedTrim = 0;
+    std::array<Arrival, kMostArrivals> mArrivals{};
+    int mArrivalCount = 0;
 };
 
 }  // namespace korva

@@ -46,6 +46,10 @@ public:
     // nothing in the cache and logs nothing, so it allocates nothing; the next "qvlo" replaces it.
     // kInvalidOperation without an instance.
     int setLevelerOutTarget(int target);
+    // Up to 48 kHz with band input, a target set between two calls comes out this many frames into
+    // the second, as the output's power counts it: the synthesis bank delays it, and it is ramped
+    // in over the first block.
+    static constexpr int kOutTargetArrival = 360;
 
     // `in` holds one to eight whole blocks: 256 frames up to 48 kHz, 512 up to 96 kHz, 1024 above.
     // kInvalidOperation when a buffer does not suit the configuration.

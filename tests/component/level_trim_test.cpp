@@ -27,10 +27,19 @@ public:
     // hops, as the meter has them. `room`: how far the leveler's target can go down, in 1/16 dB;
     // the chain applies no more of a cut. `slices`: the time slices of a hop, each played with the
     // trim in force at its start; at the end of each but the last the trim hears the hop so far.
+    // `late`: the slices that a trim set at the end of one plays on with the trim before, as the
+    // post-processor's bands delay a new target.
     explicit Chain(LevelTrim& trim, bool metered = false, int room = LevelTrim::kMostCut,
-                   int slices = 1)
-        : trim_(trim), metered_(metered), room_(room), slices_(slices)
+                   int slices = 1, int late = 0)
+        : trim_(trim),
+          metered_(metered),
+          room_(room),
+          slices_(slices),
+          late_(late),
+          applied_(trim.trim()),
+          played_(trim.trim())
     {
+        trim_.reachOutput(played_, {tqs::loudness::kSilence, 0}, kLevel);
     }
 
     // The trim after every hop.
@@ -42,12 +51,19 @@ public:
             double hop_power = 0;
             for (int slice = 0; slice < slices_; ++slice) {
                 const double second = (hop + static_cast<double>(slice) / slices_) / kHopsPerSecond;
-                const double trimmed = yield * std::max(trim_.trim(), -room_) / kStepsPerDecibel;
-                hop_power += std::pow(10, (level + deviation(second) + trimmed) / 10);
-                if (slice + 1 < slices_) {
-                    const double share = static_cast<double>(slice + 1) / slices_;
-                    trim_.meetOnset({10 * std::log10(hop_power / (slice + 1)), share}, level);
+                if (trim_.trim() != applied_) {
+                    applied_ = trim_.trim();
+                    on_the_way_.push_back({applied_, late_});
                 }
+                for (; !on_the_way_.empty() && on_the_way_.front().late == 0;
+                     on_the_way_.pop_front()) {
+                    played_ = on_the_way_.front().trim;
+                    trim_.reachOutput(played_, so_far(hop_power, slice), level);
+                }
+                for (Arrival& arrival : on_the_way_) --arrival.late;
+                const double trimmed = yield * std::max(played_, -room_) / kStepsPerDecibel;
+                hop_power += std::pow(10, (level + deviation(second) + trimmed) / 10);
+                if (slice + 1 < slices_) trim_.meetOnset(so_far(hop_power, slice + 1), level);
             }
             powers_.push_back(hop_power / slices_);
             const double hop_loudness = 10 * std::log10(powers_.back());
@@ -67,6 +83,14 @@ public:
     std::vector<double> outputs;
 
 private:
+    // The hop under way after `slices` of it, whose power summed to `power`.
+    tqs::loudness::HopSoFar so_far(double power, int slices) const
+    {
+        const double loudness =
+            slices > 0 ? 10 * std::log10(power / slices) : tqs::loudness::kSilence;
+        return {loudness, static_cast<double>(slices) / slices_};
+    }
+
     // The power mean of the last `hops`, or of all while fewer were heard.
     double over(size_t hops) const
     {
@@ -80,6 +104,15 @@ private:
     bool metered_;
     int room_;
     int slices_;
+    int late_;
+    // The last trim set, the trims set and not yet at the output, and the trim at the output.
+    struct Arrival {
+        int trim;
+        int late;  // slices
+    };
+    int applied_;
+    std::deque<Arrival> on_the_way_;
+    int played_;
     std::deque<double> powers_;
     int time_ = 0;
 };
@@ -400,6 +433,30 @@ TEST(LevelTrim, CutsABurstFromTheSliceAfterItsOnset)
         // 6 s on, the burst in the memory asks 4 dB of a cut, as when cut at the hop's end;
         // counted as cut all through, 5.3 dB.
         EXPECT_GE(trims[6 * kHopsPerSecond], settled - 72) << programme << " LU";
+    }
+}
+
+// The post-processor brings a trim out only within the slice after the one at whose end it was set,
+// and a hop often ends in mid-slice: the next hop's first third, say, came out with the trim
+// before. Counted under the trim set, the hops after each burst's cut read some LU high, and the
+// trim learnt 0.5 and 1 dB more of a cut than where the trim comes out at once.
+TEST(LevelTrim, LearnsAsMuchWhereItsTrimComesOutLate)
+{
+    constexpr int kSlices = 3;
+    for (const double burst : {12.0, 20.0}) {
+        // A burst for half a second every 8 s, over 120 s; what the trim asks over the last 60 s,
+        // in 1/16 dB.
+        const auto learnt = [&](int late) {
+            LevelTrim trim;
+            Chain chain(trim, true, LevelTrim::kMostCut, kSlices, late);
+            const std::vector<int> trims = chain.run(120, [&](double second) {
+                const double scene = std::fmod(second, 8.0);
+                return scene >= 4.025 && scene < 4.525 ? burst : 0.0;
+            });
+            const auto from = trims.end() - 60 * kHopsPerSecond;
+            return std::accumulate(from, trims.end(), 0.0) / (60 * kHopsPerSecond);
+        };
+        EXPECT_NEAR(learnt(1), learnt(0), 6) << burst << " LU";
     }
 }
 

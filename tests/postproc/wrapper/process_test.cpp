@@ -183,6 +183,51 @@ TEST(Process, RefusesBuffersThatDoNotFit)
     EXPECT_EQ(qmf({6, 24}, {1536, 0}), kBadValue);
 }
 
+// Where, into the call after the one before which it was set, a new out target comes out: the
+// frames that the gain before would take to give the call's output its power. Noise in every band.
+double out_target_arrival(int rate, uint64_t seed)
+{
+    constexpr uint32_t kSlots = 24;
+    constexpr uint32_t kBands = 64;
+    constexpr int kFrames = kSlots * kBands;
+    Wrapper wrapper(true);
+    wrapper.configure(rate, kMaskStereo, kMaskStereo);
+    wrapper.set("qvle", {1});
+    std::vector<tqs_cplx> bands(2 * kSlots * kBands);
+    std::vector<tqs_cplx*> slots(2 * kSlots);
+    std::vector<tqs_cplx**> channels(2);
+    for (size_t slot = 0; slot < slots.size(); ++slot) slots[slot] = &bands[slot * kBands];
+    for (size_t channel = 0; channel < 2; ++channel) channels[channel] = &slots[channel * kSlots];
+    clvec_buffer qmf{2, kSlots, kBands, channels.data(), 2, kSlots, kBands};
+    test::Random random(seed);
+    // Of each call's output, per frame: settled under the target before, the call after it is
+    // moved by 13.6 dB, and settled under the new one.
+    std::vector<double> powers;
+    for (int call = 0; call < 33; ++call) {
+        if (call == 31) wrapper.setLevelerOutTarget(-538);
+        for (tqs_cplx& band : bands) {
+            band = {static_cast<float>(random.uniform(-0.01, 0.01)),
+                    static_cast<float>(random.uniform(-0.01, 0.01))};
+        }
+        Pcm out(kFrames, kMaskStereo);
+        EXPECT_EQ(wrapper.processQmf(&qmf, &out, -1), kOk);
+        const auto* pcm = static_cast<const int16_t*>(out.data());
+        double energy = 0;
+        for (int sample = 0; sample < 2 * kFrames; ++sample) energy += pcm[sample] * pcm[sample];
+        if (call >= 30) powers.push_back(energy / kFrames);
+    }
+    return kFrames * (powers[1] - powers[2]) / (powers[0] - powers[2]);
+}
+
+TEST(Process, BringsANewOutTargetOutWithinTheNextCall)
+{
+    for (const int rate : {48000, 32000})
+        for (const uint64_t seed : {3, 4}) {
+            EXPECT_NEAR(out_target_arrival(rate, seed), Nuv2Process::kOutTargetArrival, 24)
+                << rate << " Hz, seed " << seed;
+        }
+}
+
 TEST(Process, HandsOverTheCompressionCurveAndTheDownmix)
 {
     Wrapper wrapper;
