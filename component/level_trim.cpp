@@ -109,12 +109,14 @@ constexpr int kBurstReleaseStep = 48;
 // first tenth of a second came out uncut: a film's crash on headphones at 32 kHz, 16 LU above the
 // level, alone held its short-term loudness 3.4 LU above the level for 3 s. So at the end of every
 // slice, what came out since the hop's start, or since the last cut in it, once it spans a quarter
-// of a hop: where it lies a burst's rise above the last window and more than 10 LU above the level,
-// it is held at 10 LU for the rest of the hop. So loud a hop adds a third of the level's power to
+// of a hop: where it lies a burst's rise above the last window and more than 8 LU above the level,
+// it is held at 8 LU for the rest of the hop. So loud a hop adds a fifth of the level's power to
 // the short-term window. Cut to the ceiling at once, the loud syllables and a film's every hit
-// took films up to 2.7 LU under the level.
+// took films up to 2.7 LU under the level. Held at 10 LU, it left more bursts and the steps of the
+// dialogue enhancer's boost over the ceiling; at 8 LU, while each hop was counted under the trim
+// set at its start, films after speech at dialogue gain 9 came out 2 LU under the level.
 constexpr double kOnsetShown = 0.25;  // of a hop
-constexpr double kOnsetLoud = 10;     // LU above the level
+constexpr double kOnsetLoud = 8;      // LU above the level
 // What the ceiling takes from a programme's loud scenes is made up over the rest of it, or a film
 // held under the ceiling came out up to 1.6 LU under the level. The make-up is how far the windows
 // that counted lie under what the memory asked for them, in power, where the ceiling held the trim
@@ -247,11 +249,15 @@ double LevelTrim::played(const loudness::HopSoFar& hop, int level)
     return soFar <= loudness::kSilence ? 0.0 : power(soFar) * hop.share;
 }
 
+// Before the meter's first window, whose earlier hops hear() takes to have come out under the trim
+// in force, hops end unheard, and what came out of them would be counted in the first window's.
 void LevelTrim::reachOutput(int trim, const loudness::HopSoFar& hop, int level)
 {
-    const double playedSoFar = played(hop, level);
-    mHopUntrimmed += std::max(playedSoFar - mHopPlayed, 0.0) / power(playedTrim());
-    mHopPlayed = playedSoFar;
+    if (mUntrimmed.heard() > 0) {
+        const double playedSoFar = played(hop, level);
+        mHopUntrimmed += std::max(playedSoFar - mHopPlayed, 0.0) / power(playedTrim());
+        mHopPlayed = playedSoFar;
+    }
     mPlayedTrim = trim;
 }
 

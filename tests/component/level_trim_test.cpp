@@ -460,6 +460,19 @@ TEST(LevelTrim, LearnsAsMuchWhereItsTrimComesOutLate)
     }
 }
 
+// The meter hears no window before its fourth hop: a trim that came out in its first hop, after a
+// loud tenth of it, is no part of the hop that its first window ends with.
+TEST(LevelTrim, CountsNothingOfTheHopsBeforeItsFirstWindow)
+{
+    const auto trims = [](bool cameOutEarly) {
+        LevelTrim trim;
+        if (cameOutEarly) trim.reachOutput(0, {kLevel + 20.0, 0.1}, kLevel);
+        Chain chain(trim, true);
+        return chain.run(3, steady(0));
+    };
+    EXPECT_EQ(trims(true), trims(false));
+}
+
 TEST(LevelTrim, WaitsForTheLevelerAfterANewLevelAndKeepsWhatItLearnt)
 {
     LevelTrim trim;

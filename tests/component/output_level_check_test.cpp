@@ -22,8 +22,9 @@ using namespace test;
 
 // Seeds 5 and 6 were tuned on; 7 and 8 were kept aside to check the tuning on, and 9 to 12 to
 // check a later change on. The cut at a burst's onset was set on 5 to 12 and checked on 13 and 14,
-// which no tuning has played since. The count of each hop under the trims it came out with, which
-// set nothing, was checked on 5 to 14 and, in films alone, on 15 to 18.
+// which no tuning has played since. Once each hop was counted under the trims it came out with,
+// the onset cut's level was set anew on 5 to 12 and checked on 13 and 14 and, in films alone, on
+// 15 to 18.
 constexpr uint64_t kFirstSeed = 5;
 constexpr uint64_t kSeeds = 8;
 constexpr double kLength = 40;  // s of the programme as made, at 48 kHz
