@@ -231,11 +231,16 @@ LevelTrim::Untrimmed LevelTrim::hear(const loudness::Windows& output, int level,
 // 13 dB read 8 LU louder than it came out, and the memory learnt each burst far louder than it was.
 double LevelTrim::untrimmedHop(double lastHop)
 {
-    const double cameOut = lastHop <= loudness::kSilence ? 0.0 : power(lastHop);
-    const double untrimmed =
-        mHopUntrimmed + std::max(cameOut - mHopPlayed, 0.0) / power(playedTrim());
+    countPlayed(lastHop <= loudness::kSilence ? 0.0 : power(lastHop));
+    const double untrimmed = mHopUntrimmed;
     mHopPlayed = mHopUntrimmed = mOnsetPlayed = mOnsetShare = 0;
     return untrimmed;
+}
+
+void LevelTrim::countPlayed(double playedSoFar)
+{
+    mHopUntrimmed += std::max(playedSoFar - mHopPlayed, 0.0) / power(playedTrim());
+    mHopPlayed = playedSoFar;
 }
 
 double LevelTrim::playedTrim() const
@@ -253,11 +258,7 @@ double LevelTrim::played(const loudness::HopSoFar& hop, int level)
 // in force, hops end unheard, and what came out of them would be counted in the first window's.
 void LevelTrim::reachOutput(int trim, const loudness::HopSoFar& hop, int level)
 {
-    if (mUntrimmed.heard() > 0) {
-        const double playedSoFar = played(hop, level);
-        mHopUntrimmed += std::max(playedSoFar - mHopPlayed, 0.0) / power(playedTrim());
-        mHopPlayed = playedSoFar;
-    }
+    if (mUntrimmed.heard() > 0) countPlayed(played(hop, level));
     mPlayedTrim = trim;
 }
 

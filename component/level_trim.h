@@ -49,6 +49,9 @@ private:
     // Of the hop that just ended, came out at `lastHop` LU above the level, what the chain gave
     // alone, in power above the level.
     double untrimmedHop(double lastHop);
+    // Counts the hop from where a trim last reached the output up to `playedSoFar`, the power as
+    // it came out above the level times its share of the hop, under the trim at the output.
+    void countPlayed(double playedSoFar);
     // Of a hop that came out at `hop` LU above the level, the power above the level times the
     // share of the hop heard.
     static double played(const tqs::loudness::HopSoFar& hop, int level);

@@ -32,19 +32,27 @@ struct Pcm : TqsBufferProvider {
     }
 };
 
-// Silence.
+// Silence, until its bands are filled.
 class QmfInput {
 public:
+    static constexpr uint32_t kBands = 64;
+
     QmfInput(uint32_t channels, uint32_t slots)
-        : slots_(slots, bands_.data()),
-          channels_(channels, slots_.data()),
-          buffer_{channels, slots, 64, channels_.data(), channels, slots, 64}
+        : bands_(channels * slots * kBands),
+          slots_(channels * slots),
+          channels_(channels),
+          buffer_{channels, slots, kBands, channels_.data(), channels, slots, kBands}
     {
+        for (size_t slot = 0; slot < slots_.size(); ++slot) slots_[slot] = &bands_[slot * kBands];
+        for (size_t channel = 0; channel < channels; ++channel)
+            channels_[channel] = &slots_[channel * slots];
     }
     operator clvec_buffer*() { return &buffer_; }
+    // Every band of every slot and channel.
+    std::vector<tqs_cplx>& bands() { return bands_; }
 
 private:
-    std::array<tqs_cplx, 64> bands_{};
+    std::vector<tqs_cplx> bands_;
     std::vector<tqs_cplx*> slots_;
     std::vector<tqs_cplx**> channels_;
     clvec_buffer buffer_;
@@ -188,29 +196,23 @@ TEST(Process, RefusesBuffersThatDoNotFit)
 double out_target_arrival(int rate, uint64_t seed)
 {
     constexpr uint32_t kSlots = 24;
-    constexpr uint32_t kBands = 64;
-    constexpr int kFrames = kSlots * kBands;
+    constexpr int kFrames = kSlots * QmfInput::kBands;
     Wrapper wrapper(true);
     wrapper.configure(rate, kMaskStereo, kMaskStereo);
     wrapper.set("qvle", {1});
-    std::vector<tqs_cplx> bands(2 * kSlots * kBands);
-    std::vector<tqs_cplx*> slots(2 * kSlots);
-    std::vector<tqs_cplx**> channels(2);
-    for (size_t slot = 0; slot < slots.size(); ++slot) slots[slot] = &bands[slot * kBands];
-    for (size_t channel = 0; channel < 2; ++channel) channels[channel] = &slots[channel * kSlots];
-    clvec_buffer qmf{2, kSlots, kBands, channels.data(), 2, kSlots, kBands};
+    QmfInput qmf(2, kSlots);
     test::Random random(seed);
     // Of each call's output, per frame: settled under the target before, the call after it is
     // moved by 13.6 dB, and settled under the new one.
     std::vector<double> powers;
     for (int call = 0; call < 33; ++call) {
         if (call == 31) wrapper.setLevelerOutTarget(-538);
-        for (tqs_cplx& band : bands) {
+        for (tqs_cplx& band : qmf.bands()) {
             band = {static_cast<float>(random.uniform(-0.01, 0.01)),
                     static_cast<float>(random.uniform(-0.01, 0.01))};
         }
         Pcm out(kFrames, kMaskStereo);
-        EXPECT_EQ(wrapper.processQmf(&qmf, &out, -1), kOk);
+        EXPECT_EQ(wrapper.processQmf(qmf, &out, -1), kOk);
         const auto* pcm = static_cast<const int16_t*>(out.data());
         double energy = 0;
         for (int sample = 0; sample < 2 * kFrames; ++sample) energy += pcm[sample] * pcm[sample];
