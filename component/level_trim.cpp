@@ -102,7 +102,8 @@ constexpr int kCeilingForesight = hops(1);
 // first hops came out uncut, which alone took the short-term loudness of a film on headphones 4.4
 // LU above the level at 32 kHz, where its bursts last longer. The ceiling foresees the next second
 // no quieter than that hop and cuts at once what that asks, though no further than takes the hop
-// to the ceiling; the cut is given back at 3 dB a hop once the burst is over.
+// to the ceiling; the cut, and a lift in force before it, are given back at 3 dB a hop once the
+// burst is over.
 constexpr double kBurstRise = 6;  // dB
 constexpr int kBurstReleaseStep = 48;
 // That cut comes at the hop's end, up to 100 ms and a time slice after the burst's onset, and that
@@ -379,7 +380,14 @@ void LevelTrim::step(double untrimmedShortTerm, double momentary)
         const bool louderFound = mAfterJump && !mQuieterFound;
         const bool openingLift = !mAfterJump && mTrim >= 0 && mHeard >= kWeightBeforeOpeningLift;
         const bool mayLift = !young || louderFound || openingLift;
-        const int most = std::max(release, mayLift ? kMostLiftStep : 0);
+        // A burst's cut is given back at its own pace, and a lift in force before it with it,
+        // while the last window comes out under the level. Given back at that pace only down to no
+        // trim, and the lift at the lift's pace after it, the seconds after each burst came out up
+        // to 4 LU short, and films whose bursts come every few seconds up to 1.6 LU under the
+        // level. Into a loud window it lifts at the lift's pace: the loud passage of wide-range
+        // music after a burst met the whole lift, and climbed 1 LU higher.
+        const int lift = mBurstCut && momentary < 0 ? kBurstReleaseStep : kMostLiftStep;
+        const int most = std::max(release, mayLift ? lift : 0);
         mTrim += std::clamp(move, far ? -kFarCutStep : -kMostCutStep, most);
     } else if (mAfterJump && !mQuieterFound && mWeight > 0) {
         // A louder programme meets a settled chain, so it is cut at the far pace to what its

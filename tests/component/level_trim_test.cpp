@@ -530,4 +530,36 @@ TEST(LevelTrim, CountsOnlyTheCutThatTheLevelerHasRoomFor)
     }
 }
 
+// A burst in a lifted programme is cut and given back within a second, the lift with it, down to
+// what the memory learnt of the burst. Given back at the burst's pace only down to no trim, and the
+// lift after it at the lift's pace, the seconds after each burst came out up to 4 LU short, and a
+// film whose bursts come every few seconds came out up to 1.6 LU under the level.
+TEST(LevelTrim, GivesALiftBackWithTheBurstsCut)
+{
+    struct Case {
+        double burst;   // LU above the programme
+        double length;  // s
+    };
+    for (const Case row : {Case{8, 0.2}, Case{12, 0.2}, Case{8, 0.5}})
+        for (const double programme : {-3.0, -6.0}) {
+            LevelTrim trim;
+            // In slices of 25 ms, each trim coming out a slice late.
+            Chain chain(trim, true, LevelTrim::kMostCut, 4, 1);
+            chain.run(40, steady(programme));
+            chain.run(10, [&](double second) {
+                return second < row.length ? programme + row.burst : programme;
+            });
+            const auto after = chain.outputs.end() - 10 * kHopsPerSecond;
+            // From 1 to 2.5 s after the burst's start, and over its last 2 s, as it came out.
+            const auto mean = [](auto from, auto to) {
+                return std::accumulate(from, to, 0.0) / static_cast<double>(to - from);
+            };
+            const double given = mean(after + kHopsPerSecond, after + 5 * kHopsPerSecond / 2);
+            const double settled =
+                mean(chain.outputs.end() - 2 * kHopsPerSecond, chain.outputs.end());
+            EXPECT_NEAR(given, settled, 1)
+                << row.burst << " LU for " << row.length << " s, " << programme << " LU";
+        }
+}
+
 }  // namespace
