@@ -380,12 +380,12 @@ void LevelTrim::step(double untrimmedShortTerm, double momentary)
         const bool louderFound = mAfterJump && !mQuieterFound;
         const bool openingLift = !mAfterJump && mTrim >= 0 && mHeard >= kWeightBeforeOpeningLift;
         const bool mayLift = !young || louderFound || openingLift;
-        // A burst's cut is given back at its own pace, and a lift in force before it with it,
-        // while the last window comes out under the level. Given back at that pace only down to no
-        // trim, and the lift at the lift's pace after it, the seconds after each burst came out up
-        // to 4 LU short, and films whose bursts come every few seconds up to 1.6 LU under the
-        // level. Into a loud window it lifts at the lift's pace: the loud passage of wide-range
-        // music after a burst met the whole lift, and climbed 1 LU higher.
+        // A lift in force before a burst comes back with the burst's cut, at its pace, while the
+        // last window comes out under the level. Given back at that pace only down to no trim, and
+        // at the lift's pace after it, the seconds after each burst came out up to 4 LU short, and
+        // films whose bursts come every few seconds up to 1.6 LU under the level. A loud window is
+        // lifted into at the lift's pace, as ever: a loud passage of wide-range music right after
+        // a burst met the whole lift, and climbed 1 LU higher.
         const int lift = mBurstCut && momentary < 0 ? kBurstReleaseStep : kMostLiftStep;
         const int most = std::max(release, mayLift ? lift : 0);
         mTrim += std::clamp(move, far ? -kFarCutStep : -kMostCutStep, most);
