@@ -92,7 +92,7 @@ void OutputLevel::apply()
 {
     mAppliedTrim = mTrim.trim();
     mNuvProcess.setLevelerOutTarget(*mTunedOutTarget + mAppliedTrim);
-    // Should slices come shorter than 256 frames, the last trim not yet at the output gives way.
+    // Should slices come shorter than a block, the last trim not yet at the output gives way.
     if (mArrivalCount == kMostArrivals) --mArrivalCount;
     mArrivals[mArrivalCount++] = {mAppliedTrim, Nuv2Process::kOutTargetArrival};
 }

@@ -10,6 +10,7 @@
 
 #include "component/level_trim.h"
 #include "dsp/loudness/loudness_meter.h"
+#include "postproc/base/dimensions.h"
 #include "postproc/wrapper/nuv2_process.h"
 
 namespace korva {
@@ -43,12 +44,13 @@ private:
     void apply();
 
     // A trim applied and not yet at the output: it comes out within the slice after the one at
-    // whose end it was set. At most two are on their way, with slices of 256 frames.
+    // whose end it was set. At most two are on their way, with slices of one block.
     struct Arrival {
         int trim;
         int framesLeft;  // from the start of the next slice
     };
-    static constexpr int kMostArrivals = Nuv2Process::kOutTargetArrival / 256 + 1;
+    static constexpr int kBlockFrames = nuv::kSlotsPerBlock * nuv::kBaseQmfBands;
+    static constexpr int kMostArrivals = Nuv2Process::kOutTargetArrival / kBlockFrames + 1;
 
     Nuv2Process& mNuvProcess;
     // Both as the tuning was applied: the level (LUFS) and its out target (1/16 dB), while it
