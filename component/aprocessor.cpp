@@ -20,7 +20,7 @@ constexpr const char* kLogTag = "AProcessor";
 
 constexpr int kMaxInputChannels = 8;
 constexpr int kMaxOutputChannels = int{nuv::kMaxChannels};
-constexpr int kBlockSamples = int{nuv::kSlotsPerBlock * nuv::kBaseQmfBands};
+constexpr int kBlockSamples = int{nuv::kBaseBlockFrames};
 constexpr int kFadeInSamples = 256;
 
 constexpr unsigned kInvalidMask = 0xC0000000;

@@ -49,8 +49,8 @@ private:
         int trim;
         int framesLeft;  // from the start of the next slice
     };
-    static constexpr int kBlockFrames = nuv::kSlotsPerBlock * nuv::kBaseQmfBands;
-    static constexpr int kMostArrivals = Nuv2Process::kOutTargetArrival / kBlockFrames + 1;
+    static constexpr int kMostArrivals =
+        Nuv2Process::kOutTargetArrival / int{nuv::kBaseBlockFrames} + 1;
 
     Nuv2Process& mNuvProcess;
     // Both as the tuning was applied: the level (LUFS) and its out target (1/16 dB), while it

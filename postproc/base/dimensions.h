@@ -12,6 +12,8 @@ inline constexpr uint32_t kMaxBlocksPerCall = 8;
 
 // QMF bands per slot at 32, 44.1 and 48 kHz. Higher rates add bands above these.
 inline constexpr uint32_t kBaseQmfBands = 64;
+// Frames of PCM in a block at those rates.
+inline constexpr uint32_t kBaseBlockFrames = kSlotsPerBlock * kBaseQmfBands;
 
 // The lowest QMF bands are split into narrower sub-bands; with the rest they form the hybrid bands.
 inline constexpr uint32_t kSplitQmfBands = 3;

@@ -5,8 +5,6 @@
 namespace nuv {
 namespace {
 
-constexpr uint32_t kBaseFrameLength = kSlotsPerBlock * kBaseQmfBands;
-
 struct FamilyTables {
     uint32_t band_count;
     PerBand<uint32_t> band_centres;
@@ -60,7 +58,7 @@ constexpr RateConfig make_config(RateFamily family, uint32_t rate_multiple, bool
         .sample_rate = base_rate * rate_multiple,
         .base_rate = base_rate,
         .family = family,
-        .frame_length = kBaseFrameLength * rate_multiple,
+        .frame_length = kBaseBlockFrames * rate_multiple,
         .band_count = tables.band_count,
         .legacy_filterbank = legacy_filterbank,
         .hybrid_centres = hybrid_centres,

@@ -30,7 +30,7 @@ constexpr Tuning make_tuning(uint32_t base_rate)
     constexpr double kFastestHz = 8;
     constexpr double kSmoothingTime = 0.05;
 
-    const double block = double{kSlotsPerBlock * kBaseQmfBands} / base_rate;
+    const double block = double{kBaseBlockFrames} / base_rate;
     const double centre = ct::sqrt(kSlowestHz * kFastestHz);
     const double width = ct::sin_pi(2 * centre * block) * (kFastestHz - kSlowestHz) / (2 * centre);
     const auto normalised = [width](double tap) { return static_cast<float>(tap / (1 + width)); };

@@ -19,7 +19,6 @@ namespace korva {
 namespace {
 
 constexpr uint32_t kQmfMaxChannels = 8;
-constexpr uint32_t kQmfBlockFrames = nuv::kSlotsPerBlock * nuv::kBaseQmfBands;
 constexpr uint32_t kCallsPerProgressMessage = 500;
 constexpr const char* kMiLogProperty = "vendor.korva.mi.metadata.log";
 
@@ -291,7 +290,8 @@ int Nuv2Process::processQmf(clvec_buffer* in, BufferProvider* out, int drcIndex)
     }
     ++mProcessCount;
 
-    if (!hasInstance(__func__) || !holdsWholeBlocks(__func__, out->frames(), kQmfBlockFrames) ||
+    if (!hasInstance(__func__) ||
+        !holdsWholeBlocks(__func__, out->frames(), nuv::kBaseBlockFrames) ||
         !canTakeOutput(__func__, *out, uint64_t{in->slot_count} * nuv::kBaseQmfBands)) {
         return kInvalidOperation;
     }

@@ -12,7 +12,7 @@ namespace {
 float decay_per_block(int32_t half_life_ms, uint32_t base_rate)
 {
     const float half_life = half_life_ms >= 1000 ? 1.0f : static_cast<float>(half_life_ms) * 0.001f;
-    float duration = kSlotsPerBlock * kBaseQmfBands / static_cast<float>(base_rate);
+    float duration = kBaseBlockFrames / static_cast<float>(base_rate);
     int halvings = 0;
     for (; duration >= half_life; duration *= 0.5f) ++halvings;
 

@@ -9,8 +9,7 @@ namespace {
 class Designer {
 public:
     constexpr Designer(RateFamily family, unsigned band_count)
-        : block_seconds_(double{kSlotsPerBlock * kBaseQmfBands} /
-                         kBaseRates[static_cast<size_t>(family)]),
+        : block_seconds_(double{kBaseBlockFrames} / kBaseRates[static_cast<size_t>(family)]),
           band_count_(band_count)
     {
     }

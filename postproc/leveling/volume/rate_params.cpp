@@ -14,7 +14,7 @@ class BlockRate {
 public:
     constexpr explicit BlockRate(uint32_t base_rate) : stretch_(48000.0 / base_rate) {}
 
-    constexpr double seconds() const { return stretch_ * kSlotsPerBlock * kBaseQmfBands / 48000; }
+    constexpr double seconds() const { return stretch_ * kBaseBlockFrames / 48000; }
 
     // Each takes the value for 48 kHz.
     constexpr float keep(double value) const

@@ -7,8 +7,7 @@ namespace nuv {
 namespace {
 
 constexpr auto kSmoothing = zep::ct::table<PerBand<OnePole>, kRateFamilies>([](int family) {
-    const double block_seconds =
-        double{kSlotsPerBlock * kBaseQmfBands} / kBaseRates[static_cast<size_t>(family)];
+    const double block_seconds = double{kBaseBlockFrames} / kBaseRates[static_cast<size_t>(family)];
     return zep::ct::table<OnePole, kMaxAnalysisBands>(
         [&](int band) { return one_pole(zep::ct::exp(-block_seconds / (0.099 - 0.004 * band))); });
 });

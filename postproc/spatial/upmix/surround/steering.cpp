@@ -10,8 +10,7 @@ namespace {
 
 constexpr auto kSlowSmoothing = zep::ct::table<OnePole, kRateFamilies>([](int family) {
     constexpr double kHalfLife = 0.2;  // seconds
-    const double blocks =
-        kHalfLife * kBaseRates[static_cast<size_t>(family)] / (kSlotsPerBlock * kBaseQmfBands);
+    const double blocks = kHalfLife * kBaseRates[static_cast<size_t>(family)] / kBaseBlockFrames;
     return one_pole(zep::ct::exp2(-1 / blocks));
 });
 
