@@ -174,13 +174,8 @@ void LevelTrim::remember()
     mRecentAt = (mRecentAt + 1) % loudness::kShortTermHops;
 }
 
-void LevelTrim::add(const loudness::Windows& output, int level, int mostCut)
+void LevelTrim::add(const loudness::Windows& output, int level)
 {
-    // A cut that the leveler's target has no room for is not applied: counted, it had the chain
-    // read that much louder than it is, and the trim ran to its limit and held a quieter programme
-    // after it under the level.
-    mMostCut = std::clamp(mostCut, 0, kMostCut);
-    mTrim = std::max(mTrim, -mMostCut);
     const double trimmed = static_cast<double>(mTrim) / kStepsPerDecibel;
     const bool onsetCut = mOnsetShare > 0;
     const Untrimmed untrimmed = hear(output, level, trimmed);
@@ -246,7 +241,7 @@ void LevelTrim::countPlayed(double playedSoFar)
 
 double LevelTrim::playedTrim() const
 {
-    return static_cast<double>(std::max(mPlayedTrim, -mMostCut)) / kStepsPerDecibel;
+    return static_cast<double>(mPlayedTrim) / kStepsPerDecibel;
 }
 
 double LevelTrim::played(const loudness::HopSoFar& hop, int level)
@@ -275,7 +270,7 @@ void LevelTrim::meetOnset(const loudness::HopSoFar& hop, int level)
     if (sinceCut <= power(kOnsetLoud)) return;
     const int before = mTrim;
     const double cut = (decibels(sinceCut) - kOnsetLoud) * kStepsPerDecibel;
-    mTrim = std::max(before - static_cast<int>(std::lround(cut)), -mMostCut);
+    mTrim = std::max(before - static_cast<int>(std::lround(cut)), -kMostCut);
     if (mTrim >= before) return;
     mCeilingHolds = mBurstCut = true;
     mOnsetPlayed = playedSoFar;
@@ -354,8 +349,8 @@ double LevelTrim::asked() const
 
 int LevelTrim::goal() const
 {
-    const double goal = std::clamp((asked() + mMakeUpNow) * kStepsPerDecibel,
-                                   -static_cast<double>(mMostCut), double{kMostLift});
+    const double goal =
+        std::clamp((asked() + mMakeUpNow) * kStepsPerDecibel, -double{kMostCut}, double{kMostLift});
     return static_cast<int>(std::lround(goal));
 }
 
@@ -441,12 +436,12 @@ void LevelTrim::cutToCeiling(int before, double shortTerm, double momentary, boo
     const double room = power(kCeiling) - power(shortTerm) * (1 - kComingShare);
     const double adds = power(coming) * kComingShare;
     const int cut = room <= 0
-                        ? mMostCut
+                        ? kMostCut
                         : static_cast<int>(std::lround(decibels(adds / room) * kStepsPerDecibel));
     if (cut <= 0) return;
     const int toCeiling = static_cast<int>(std::lround((coming - kCeiling) * kStepsPerDecibel));
     const int most = burst ? std::max(toCeiling, kCeilingStep) : kCeilingStep;
-    mTrim = std::min(mTrim, std::max({before - cut, before - most, -mMostCut}));
+    mTrim = std::min(mTrim, std::max({before - cut, before - most, -kMostCut}));
     mBurstCut = mBurstCut || burst;
 }
 

@@ -14,19 +14,18 @@ namespace korva {
 
 class LevelTrim {
 public:
-    // In 1/16 dB, the unit of the leveler's targets. The trim may take out all that the dialogue
-    // enhancer adds to speech, which the leveler does not see: at gain 9 in the voice profile,
-    // speech comes out 15 LU above the leveler's target. It adds less, since the leveler brings
-    // quiet programmes up itself, though at -11 LUFS a programme mastered at -31 comes out of it
-    // up to 7 LU short.
+    // In 1/16 dB, the unit of the leveler's targets; the output level applies all of it, what the
+    // target has no room for on the samples. The trim may take out all that the dialogue enhancer
+    // adds to speech, which the leveler does not see: at gain 9 in the voice profile, speech comes
+    // out 15 LU above the leveler's target. It adds less, since the leveler brings quiet programmes
+    // up itself, though at -11 LUFS a programme mastered at -31 comes out of it up to 7 LU short.
     static constexpr int kMostCut = 20 * kStepsPerDecibel;
     static constexpr int kMostLift = 8 * kStepsPerDecibel;
 
     // Forgets the programme but keeps the trim in force, from which it learns the next.
     void restart();
-    // The loudness of the output at the end of a hop, played with `level` (LUFS) and trim();
-    // `mostCut`: how far the leveler's target has room to go down, in 1/16 dB.
-    void add(const tqs::loudness::Windows& output, int level, int mostCut);
+    // The loudness of the output at the end of a hop, played with `level` (LUFS) and trim().
+    void add(const tqs::loudness::Windows& output, int level);
     // At the end of every time slice, the hop under way: a burst that starts in it is cut from the
     // next slice on.
     void meetOnset(const tqs::loudness::HopSoFar& hop, int level);
@@ -55,8 +54,7 @@ private:
     // Of a hop that came out at `hop` LU above the level, the power above the level times the
     // share of the hop heard.
     static double played(const tqs::loudness::HopSoFar& hop, int level);
-    // The trim at the output, in dB: the leveler's target takes no more of a cut than it has room
-    // for.
+    // The trim at the output, in dB.
     double playedTrim() const;
     // `trimmed`: the trim in force over the window, in dB.
     void learn(double untrimmed, double gated, double trimmed);
@@ -112,7 +110,6 @@ private:
     int mLevel = 0;
     int mHeldHops = 0;
     int mTrim = 0;
-    int mMostCut = kMostCut;
     // The last window as it came out, in LU above the level, against which a burst's first hop
     // shows.
     double mLastMomentary = tqs::loudness::kSilence;

@@ -1,5 +1,6 @@
 // Holds what comes out at the output level: meters the output by ITU-R BS.1770, learns the trim
-// and moves the leveler's out target by it. One call per time slice; allocates nothing.
+// and moves the leveler's out target by it, and scales the output by what of a cut the target has
+// no room for. One call per time slice; allocates nothing.
 #pragma once
 
 #include <deccfg/dec_config.h>
@@ -26,8 +27,8 @@ public:
     void followTuning(const NuvParamCache* tuning, IDecConfig& config, int sampleRate);
     // A flush: the next slice may be another programme, or another place of this one.
     void restart();
-    // One time slice of interleaved output, as the post-processor wrote it.
-    void process(const int16_t* pcm, int channels, int frames, int drcProfile);
+    // One time slice of interleaved output, as the post-processor wrote it; scaled in place.
+    void process(int16_t* pcm, int channels, int frames, int drcProfile);
 
 private:
     // What makes the chain's loudness its own.
@@ -40,13 +41,16 @@ private:
     };
 
     void startChain(int sampleRate);
-    void meter(const int16_t* pcm, int frames);
+    void meter(int16_t* pcm, int frames);
     void apply();
+    void rampTo(float gain);
+    void scale(int16_t* pcm, int frames);
 
     // A trim applied and not yet at the output: it comes out within the slice after the one at
     // whose end it was set. At most two are on their way, with slices of one block.
     struct Arrival {
         int trim;
+        float gain;      // on the samples, for what of the trim the target has no room for
         int framesLeft;  // from the start of the next slice
     };
     static constexpr int kMostArrivals =
@@ -58,13 +62,20 @@ private:
     int mLevel = 0;
     std::optional<int> mTunedOutTarget;
     // How far the target has room to go down, in 1/16 dB.
-    int mMostCut = 0;
+    int mTargetRoom = 0;
     Chain mChain;
     tqs::loudness::Meter mMeter;
     LevelTrim mTrim;
     int mAppliedTrim = 0;
     std::array<Arrival, kMostArrivals> mArrivals{};
     int mArrivalCount = 0;
+    // On the samples: the gain, and the one it moves to by equal steps over its next frames.
+    struct SampleGain {
+        float now = 1;
+        float goal = 1;
+        int framesLeft = 0;
+    };
+    SampleGain mGain;
 };
 
 }  // namespace korva

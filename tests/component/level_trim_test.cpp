@@ -8,7 +8,6 @@
 #include <functional>
 #include <numbers>
 #include <numeric>
-#include <span>
 
 namespace {
 
@@ -24,16 +23,13 @@ constexpr int kHopsPerSecond = tqs::loudness::kHopsPerSecond;
 class Chain {
 public:
     // `metered`: each hop as loud as the chain gives it, and the windows the power mean of their
-    // hops, as the meter has them. `room`: how far the leveler's target can go down, in 1/16 dB;
-    // the chain applies no more of a cut. `slices`: the time slices of a hop, each played with the
+    // hops, as the meter has them. `slices`: the time slices of a hop, each played with the
     // trim in force at its start; at the end of each but the last the trim hears the hop so far.
     // `late`: the slices that a trim set at the end of one plays on with the trim before, as the
     // post-processor's bands delay a new target.
-    explicit Chain(LevelTrim& trim, bool metered = false, int room = LevelTrim::kMostCut,
-                   int slices = 1, int late = 0)
+    explicit Chain(LevelTrim& trim, bool metered = false, int slices = 1, int late = 0)
         : trim_(trim),
           metered_(metered),
-          room_(room),
           slices_(slices),
           late_(late),
           applied_(trim.trim()),
@@ -61,7 +57,7 @@ public:
                     trim_.reachOutput(played_, so_far(hop_power, slice), level);
                 }
                 for (Arrival& arrival : on_the_way_) --arrival.late;
-                const double trimmed = yield * std::max(played_, -room_) / kStepsPerDecibel;
+                const double trimmed = yield * played_ / kStepsPerDecibel;
                 hop_power += std::pow(10, (level + deviation(second) + trimmed) / 10);
                 if (slice + 1 < slices_) trim_.meetOnset(so_far(hop_power, slice + 1), level);
             }
@@ -70,7 +66,7 @@ public:
             if (powers_.size() > tqs::loudness::kShortTermHops) powers_.pop_front();
             const double short_term = over(powers_.size());
             const double momentary = metered_ ? over(tqs::loudness::kMomentaryHops) : hop_loudness;
-            trim_.add({momentary, short_term, hop_loudness}, level, room_);
+            trim_.add({momentary, short_term, hop_loudness}, level);
             short_terms.push_back(short_term - level);
             outputs.push_back(hop_loudness - level);
             trims.push_back(trim_.trim());
@@ -102,7 +98,6 @@ private:
 
     LevelTrim& trim_;
     bool metered_;
-    int room_;
     int slices_;
     int late_;
     // The last trim set, the trims set and not yet at the output, and the trim at the output.
@@ -417,7 +412,7 @@ TEST(LevelTrim, CutsABurstFromTheSliceAfterItsOnset)
     constexpr int kSlices = 4;  // of 25 ms
     for (const double programme : {0.0, -4.0}) {
         LevelTrim trim;
-        Chain chain(trim, true, LevelTrim::kMostCut, kSlices);
+        Chain chain(trim, true, kSlices);
         chain.run(30, steady(programme));
         const int settled = trim.trim();
         // 20 LU above the programme for half a second, from a quarter into a hop.
@@ -448,7 +443,7 @@ TEST(LevelTrim, LearnsAsMuchWhereItsTrimComesOutLate)
         // in 1/16 dB.
         const auto learnt = [&](int late) {
             LevelTrim trim;
-            Chain chain(trim, true, LevelTrim::kMostCut, kSlices, late);
+            Chain chain(trim, true, kSlices, late);
             const std::vector<int> trims = chain.run(120, [&](double second) {
                 const double scene = std::fmod(second, 8.0);
                 return scene >= 4.025 && scene < 4.525 ? burst : 0.0;
@@ -513,23 +508,6 @@ TEST(LevelTrim, ARestartKeepsTheTrimAndLearnsTheNextProgrammeAnew)
     }
 }
 
-// Where the leveler's target has no room for the cut that a programme asks, the trim counts what
-// is applied: counting more, it read the chain as louder than it is, and held the programme after
-// it under the level for 15 s and more.
-TEST(LevelTrim, CountsOnlyTheCutThatTheLevelerHasRoomFor)
-{
-    constexpr int kRoom = 228;  // 14.25 dB: the movie tuning at -23 LUFS
-    for (const double next : {0.0, 12.0}) {
-        LevelTrim trim;
-        Chain chain(trim, false, kRoom);
-        chain.run(60, steady(17));
-        chain.run(30, steady(next));
-        const std::span<const double> after =
-            std::span(chain.short_terms).last(18 * kHopsPerSecond);
-        for (const double short_term : after) ASSERT_NEAR(short_term, 0, 0.5) << next << " LU";
-    }
-}
-
 // A burst in a lifted programme is cut and given back within a second, the lift with it, down to
 // what the memory learnt of the burst. Given back at the burst's pace only down to no trim, and the
 // lift after it at the lift's pace, the seconds after each burst came out up to 4 LU short, and a
@@ -544,7 +522,7 @@ TEST(LevelTrim, GivesALiftBackWithTheBurstsCut)
         for (const double programme : {-3.0, -6.0}) {
             LevelTrim trim;
             // In slices of 25 ms, each trim coming out a slice late.
-            Chain chain(trim, true, LevelTrim::kMostCut, 4, 1);
+            Chain chain(trim, true, 4, 1);
             chain.run(40, steady(programme));
             chain.run(10, [&](double second) {
                 return second < row.length ? programme + row.burst : programme;

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "tests/component/component_rig.h"
 #include "tests/component/long_runs.h"
@@ -192,6 +193,27 @@ TEST_F(ComponentOutputLevelSequence, SpeechAtAHighDialogueGainStartsWithoutABlas
                     << channels << " channels, level " << level << ", profile " << profile;
             }
         }
+    }
+}
+
+// At -23 LUFS the leveler's target has room for 14.25 to 18.6 dB of cut, by the profile, and what
+// more a cut takes comes off the samples. Slow speech at gain 9, whose boost comes on in steps of
+// some 10 dB, asks more than that room at each step: cut only as far as the target went, its
+// short-term loudness came out 3.04 LU above the level.
+TEST_F(ComponentOutputLevelSequence, TakesTheCutThatTheTargetHasNoRoomForOffTheSamples)
+{
+    constexpr int kSlowRate = 32000;  // a programme made for 48 kHz plays slower
+    Piece programme = speech(5, seconds(40), 12);
+    programme.rate = kSlowRate;
+    const Frames frames = programme.at(-20);
+    for (unsigned profile = 0; profile < kProfiles; ++profile) {
+        const Playback playback = played(
+            {{kDialogueGain, 9}, {kProfileIndex, profile}, {kOutputLevel, kLevel}}, {frames});
+        const std::vector<double> short_term =
+            short_term_loudness(playback.channels(0, SIZE_MAX), kSlowRate);
+        const auto from_5_s = short_term.begin() + 50;  // hops of 100 ms
+        EXPECT_LE(*std::max_element(from_5_s, short_term.end()), kLevel + 3)
+            << "profile " << profile;
     }
 }
 
