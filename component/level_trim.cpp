@@ -108,16 +108,16 @@ constexpr double kBurstRise = 6;  // dB
 constexpr int kBurstReleaseStep = 48;
 // That cut comes at the hop's end, up to 100 ms and a time slice after the burst's onset, and that
 // first tenth of a second came out uncut: a film's crash on headphones at 32 kHz, 16 LU above the
-// level, alone held its short-term loudness 3.4 LU above the level for 3 s. So at the end of every
-// slice, what came out since the hop's start, or since the last cut in it, once it spans a quarter
-// of a hop: where it lies a burst's rise above the last window and more than 8 LU above the level,
-// it is held at 8 LU for the rest of the hop. So loud a hop adds a fifth of the level's power to
-// the short-term window. Cut to the ceiling at once, the loud syllables and a film's every hit
-// took films up to 2.7 LU under the level. Held at 10 LU, it left more bursts and the steps of the
-// dialogue enhancer's boost over the ceiling; at 8 LU, while each hop was counted under the trim
-// set at its start, films after speech at dialogue gain 9 came out 2 LU under the level.
+// level, alone held its short-term loudness 3.4 LU above the level for 3 s. So while the hop goes
+// on, every few milliseconds of output, what came out since its start, or since the last cut in
+// it, once it spans a quarter of a hop: where it lies a burst's rise above the last window and more
+// than 9 LU above the level, it is held at 9 LU for the rest of the hop. So loud a hop adds a
+// quarter of the level's power to the short-term window. Cut to the ceiling at once, the loud
+// syllables and a film's every hit took films up to 2.7 LU under the level. Held at 10 LU, it left
+// more bursts and the steps of the dialogue enhancer's boost over the ceiling; held at 8 LU from
+// where it was found, films at dialogue gain 9 on headphones came out 1.52 LU under the level.
 constexpr double kOnsetShown = 0.25;  // of a hop
-constexpr double kOnsetLoud = 8;      // LU above the level
+constexpr double kOnsetLoud = 9;      // LU above the level
 // What the ceiling takes from a programme's loud scenes is made up over the rest of it, or a film
 // held under the ceiling came out up to 1.6 LU under the level. The make-up is how far the windows
 // that counted lie under what the memory asked for them, in power, where the ceiling held the trim

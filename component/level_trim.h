@@ -26,8 +26,8 @@ public:
     void restart();
     // The loudness of the output at the end of a hop, played with `level` (LUFS) and trim().
     void add(const tqs::loudness::Windows& output, int level);
-    // At the end of every time slice, the hop under way: a burst that starts in it is cut from the
-    // next slice on.
+    // Every few milliseconds of output, the hop under way: a burst that starts in it is cut from
+    // there on.
     void meetOnset(const tqs::loudness::HopSoFar& hop, int level);
     // Where a trim applied before comes out, within the hop under way: what came out of the hop
     // until then had the trim before.

@@ -16,6 +16,11 @@ namespace {
 // output, 1.3 ms at 48 kHz: a step of some dB comes in as a short fade, not a click, and the trim,
 // which counts it whole from there, still reads the hop as it came out.
 constexpr int kGainRampFrames = 64;
+// A burst's onset is looked for this often, 5.3 ms at 48 kHz, and cut on the samples from there.
+// Looked for at the end of a time slice and cut through the leveler's target, it came out uncut
+// up to a slice and 360 frames longer, 40 ms at 48 kHz, and the crash of a film at dialogue gain 9
+// took its short-term loudness 3.05 LU above the level.
+constexpr int kOnsetCheckFrames = 256;
 
 }  // namespace
 
@@ -39,8 +44,9 @@ void OutputLevel::followTuning(const NuvParamCache* tuning, IDecConfig& config, 
 void OutputLevel::startChain(int sampleRate)
 {
     mTrim = {};
-    mArrivalCount = 0;
+    mArrivalCount = mQueuedBefore = 0;
     mGain = {};
+    mMeantTrim = mTargetTrim = 0;
     mMeter.start(sampleRate);
 }
 
@@ -63,7 +69,8 @@ void OutputLevel::process(int16_t* pcm, int channels, int frames, int drcProfile
             mTrim = {};
             apply();
         }
-        mArrivalCount = 0;
+        mArrivalCount = mQueuedBefore = 0;
+        mMeantTrim = mTargetTrim = 0;
         rampTo(1);
         scale(pcm, frames);
         return;
@@ -72,36 +79,64 @@ void OutputLevel::process(int16_t* pcm, int channels, int frames, int drcProfile
         // The filters' state decays to denormal numbers in silence.
         const zep::DenormalGuard guard;
         meter(pcm, frames);
-        mTrim.meetOnset(mMeter.hop_so_far(), mLevel);
     }
     if (mTrim.trim() != mAppliedTrim) apply();
 }
 
 // In pieces split where a trim applied before reaches the output, so that the trim counts every
-// part of a hop under the trim it came out with; each scaled before it is metered.
+// part of a hop under the trim it came out with, and every few milliseconds, where a burst's onset
+// is looked for; each scaled before it is metered.
 void OutputLevel::meter(int16_t* pcm, int frames)
 {
     const auto hop = [&](const tqs::loudness::Windows& output) { mTrim.add(output, mLevel); };
     const auto play = [&](int from, int to) {
-        int16_t* piece = pcm + from * tqs::loudness::Meter::kChannels;
-        scale(piece, to - from);
-        mMeter.add(piece, to - from, hop);
+        for (int at = from; at < to;) {
+            const int piece = std::min(to - at, kOnsetCheckFrames);
+            int16_t* samples = pcm + at * tqs::loudness::Meter::kChannels;
+            scale(samples, piece);
+            mMeter.add(samples, piece, hop);
+            at += piece;
+            const int before = mTrim.trim();
+            mTrim.meetOnset(mMeter.hop_so_far(), mLevel);
+            if (mTrim.trim() < before) cutAtOnce();
+        }
     };
     int metered = 0;
-    int arrived = 0;
-    for (; arrived < mArrivalCount && mArrivals[arrived].framesLeft < frames; ++arrived) {
-        const Arrival& arrival = mArrivals[arrived];
-        const int at = std::max(arrival.framesLeft, metered);
+    // What is set within this slice reaches the output only within the next.
+    mQueuedBefore = mArrivalCount;
+    while (mQueuedBefore > 0 && mArrivals[0].framesLeft < frames) {
+        const int at = std::max(mArrivals[0].framesLeft, metered);
         play(metered, at);
         metered = at;
-        mTrim.reachOutput(arrival.trim, mMeter.hop_so_far(), mLevel);
-        rampTo(arrival.gain);
+        const Arrival arrival = mArrivals[0];
+        std::move(mArrivals.begin() + 1, mArrivals.begin() + mArrivalCount, mArrivals.begin());
+        --mArrivalCount;
+        --mQueuedBefore;
+        mTargetTrim = std::max(arrival.trim, -mTargetRoom);
+        if (!arrival.superseded) mMeantTrim = arrival.trim;
+        comeOut();
     }
     play(metered, frames);
-    std::move(mArrivals.begin() + arrived, mArrivals.begin() + mArrivalCount, mArrivals.begin());
-    mArrivalCount -= arrived;
-    for (int pending = 0; pending < mArrivalCount; ++pending)
+    for (int pending = 0; pending < mQueuedBefore; ++pending)
         mArrivals[pending].framesLeft -= frames;
+}
+
+// A burst's onset cut comes out on the samples at once, and through the target from its arrival;
+// the trims on their way before it reach the output only in the target's part.
+void OutputLevel::cutAtOnce()
+{
+    for (int pending = 0; pending < mArrivalCount; ++pending) mArrivals[pending].superseded = true;
+    apply();
+    mMeantTrim = mAppliedTrim;
+    comeOut();
+}
+
+void OutputLevel::comeOut()
+{
+    const int output = std::min(mMeantTrim, mTargetTrim);
+    mTrim.reachOutput(output, mMeter.hop_so_far(), mLevel);
+    const auto onSamples = static_cast<double>(output - mTargetTrim) / kStepsPerDecibel;
+    rampTo(static_cast<float>(std::pow(10, onSamples / 20)));
 }
 
 // Past the wrapper's parameter cache, which would allocate at every step. What of a cut the
@@ -113,11 +148,15 @@ void OutputLevel::apply()
     mAppliedTrim = mTrim.trim();
     const int targetTrim = std::max(mAppliedTrim, -mTargetRoom);
     mNuvProcess.setLevelerOutTarget(*mTunedOutTarget + targetTrim);
-    const auto beyondRoom = static_cast<double>(mAppliedTrim - targetTrim) / kStepsPerDecibel;
-    const auto gain = static_cast<float>(std::pow(10, beyondRoom / 20));
-    // Should slices come shorter than a block, the last trim not yet at the output gives way.
-    if (mArrivalCount == kMostArrivals) --mArrivalCount;
-    mArrivals[mArrivalCount++] = {mAppliedTrim, gain, Nuv2Process::kOutTargetArrival};
+    // What was set since the last slice reaches the output where this does, and gives way to it;
+    // should slices come shorter than a block, the last trim set before does too.
+    if (mArrivalCount > mQueuedBefore) {
+        --mArrivalCount;
+    } else if (mArrivalCount == kMostArrivals) {
+        --mArrivalCount;
+        --mQueuedBefore;
+    }
+    mArrivals[mArrivalCount++] = {mAppliedTrim, Nuv2Process::kOutTargetArrival, false};
 }
 
 void OutputLevel::rampTo(float gain)

@@ -1,6 +1,6 @@
 // Holds what comes out at the output level: meters the output by ITU-R BS.1770, learns the trim
 // and moves the leveler's out target by it, and scales the output by what of a cut the target has
-// no room for. One call per time slice; allocates nothing.
+// no room for, or has not yet brought out. One call per time slice; allocates nothing.
 #pragma once
 
 #include <deccfg/dec_config.h>
@@ -43,18 +43,21 @@ private:
     void startChain(int sampleRate);
     void meter(int16_t* pcm, int frames);
     void apply();
+    void cutAtOnce();
+    void comeOut();
     void rampTo(float gain);
     void scale(int16_t* pcm, int frames);
 
-    // A trim applied and not yet at the output: it comes out within the slice after the one at
-    // whose end it was set. At most two are on their way, with slices of one block.
+    // A trim applied and not yet at the output: it comes out within the slice after the one in
+    // which it was set. With slices of one block, at most two set in slices before are on their
+    // way, and one set in the slice under way: the last set within a slice stands for all of it.
     struct Arrival {
         int trim;
-        float gain;      // on the samples, for what of the trim the target has no room for
-        int framesLeft;  // from the start of the next slice
+        int framesLeft;   // from the start of the next slice
+        bool superseded;  // by a cut that came out on the samples at once
     };
     static constexpr int kMostArrivals =
-        Nuv2Process::kOutTargetArrival / int{nuv::kBaseBlockFrames} + 1;
+        Nuv2Process::kOutTargetArrival / int{nuv::kBaseBlockFrames} + 2;
 
     Nuv2Process& mNuvProcess;
     // Both as the tuning was applied: the level (LUFS) and its out target (1/16 dB), while it
@@ -69,6 +72,12 @@ private:
     int mAppliedTrim = 0;
     std::array<Arrival, kMostArrivals> mArrivals{};
     int mArrivalCount = 0;
+    // Of them, those set before the slice under way, or before the last one's end.
+    int mQueuedBefore = 0;
+    // In 1/16 dB: the trim meant to be at the output, and the target's part of it that has reached
+    // the output; the samples take what the target has not, and are never raised.
+    int mMeantTrim = 0;
+    int mTargetTrim = 0;
     // On the samples: the gain, and the one it moves to by equal steps over its next frames.
     struct SampleGain {
         float now = 1;

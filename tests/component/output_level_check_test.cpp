@@ -24,7 +24,8 @@ using namespace test;
 // check a later change on. The cut at a burst's onset was set on 5 to 12 and checked on 13 and 14,
 // which no tuning has played since. Once each hop was counted under the trims it came out with,
 // the onset cut's level was set anew on 5 to 12 and checked on 13 and 14 and, in films alone, on
-// 15 to 18.
+// 15 to 18; and once more when the cut came out on the samples from where the onset shows, checked
+// on 13 to 26, in films alone on 15 to 18 and, at dialogue gain 0, on 1 to 4.
 constexpr uint64_t kFirstSeed = 5;
 constexpr uint64_t kSeeds = 8;
 constexpr double kLength = 40;  // s of the programme as made, at 48 kHz

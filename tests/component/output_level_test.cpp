@@ -217,6 +217,19 @@ TEST_F(ComponentOutputLevelSequence, TakesTheCutThatTheTargetHasNoRoomForOffTheS
     }
 }
 
+// A burst is cut on the samples from where its onset shows, in mid-slice. Cut through the leveler's
+// target, from some way into the next slice, the crash of this film, mastered quietly and cut far
+// for its dialogue's boost, came out more than 3 LU above the level short-term in one profile.
+TEST_F(ComponentOutputLevelSequence, CutsABurstFromWhereItsOnsetShows)
+{
+    const Frames frames = film(2, seconds(40), 9).at(-31);
+    for (unsigned profile = 0; profile < kProfiles; ++profile) {
+        const Playback playback = played(
+            {{kDialogueGain, 9}, {kProfileIndex, profile}, {kOutputLevel, kLevel}}, {frames});
+        EXPECT_LE(excursion(playback, 5, -1, kLevel).above, 3) << "profile " << profile;
+    }
+}
+
 // A flush forgets the programme before it, so the next one is learnt from its start, sooner than
 // the change of programme would be found in it.
 TEST_F(ComponentOutputLevelSequence, AFlushLearnsTheNextProgrammeSoonerThanPlayingOn)
