@@ -118,6 +118,16 @@ constexpr int kBurstReleaseStep = 48;
 // where it was found, films at dialogue gain 9 on headphones came out 1.52 LU under the level.
 constexpr double kOnsetShown = 0.25;  // of a hop
 constexpr double kOnsetLoud = 9;      // LU above the level
+// A burst may go on rising after its first hop while its cut is in force, by some dB a hop, and the
+// ceiling then cuts only at its pace at each hop's end: in a loud scene, whose short-term loudness
+// lay near the ceiling already, a film's crash at dialogue gain 9 climbed 3.05 LU above the level.
+// So while a burst's cut is in force and the short-term loudness lies near the ceiling, a hop that
+// the chain gives more than 4 dB louder than the burst's loudest hop before it, once a quarter of
+// it has come out, is cut by that rise from there on, though no further than takes it to the
+// ceiling. Cut so while the short-term loudness lay lower too, films at dialogue gain 9 came out
+// 1.53 LU under the level; measured against the last hop alone, a loud hop after a pause in speech
+// cut a film's loud scene for seconds, and took it 1.66 LU under the level.
+constexpr double kBurstGrowth = 4;  // dB
 // What the ceiling takes from a programme's loud scenes is made up over the rest of it, or a film
 // held under the ceiling came out up to 1.6 LU under the level. The make-up is how far the windows
 // that counted lie under what the memory asked for them, in power, where the ceiling held the trim
@@ -177,9 +187,10 @@ void LevelTrim::remember()
 void LevelTrim::add(const loudness::Windows& output, int level)
 {
     const double trimmed = static_cast<double>(mTrim) / kStepsPerDecibel;
-    const bool onsetCut = mOnsetShare > 0;
+    const bool cutInHop = mCutShare > 0;
     const Untrimmed untrimmed = hear(output, level, trimmed);
     const double lastMomentary = std::exchange(mLastMomentary, aboveLevel(output.momentary, level));
+    mLastShortTerm = aboveLevel(output.short_term, level);
     // A programme's start is no new level: a blast there must be met at once.
     if (const int before = std::exchange(mLevel, level); before != 0 && before != level)
         mHeldHops = kHopsAfterNewLevel;
@@ -194,8 +205,9 @@ void LevelTrim::add(const loudness::Windows& output, int level)
     const double momentary = output.momentary - level;
     const int before = mTrim;
     step(untrimmed.shortTerm, momentary);
-    const bool burst = onsetCut || aboveLevel(output.last_hop, level) > lastMomentary + kBurstRise;
+    const bool burst = cutInHop || aboveLevel(output.last_hop, level) > lastMomentary + kBurstRise;
     holdUnderCeiling(before, output.short_term - level, momentary, burst, untrimmed);
+    mBurstLoudest = mBurstCut ? std::max(mBurstLoudest, untrimmed.lastHop) : loudness::kSilence;
 }
 
 // `trimmed`, in dB: the trim in force, under which the meter's first window is taken to have come
@@ -229,14 +241,19 @@ double LevelTrim::untrimmedHop(double lastHop)
 {
     countPlayed(lastHop <= loudness::kSilence ? 0.0 : power(lastHop));
     const double untrimmed = mHopUntrimmed;
-    mHopPlayed = mHopUntrimmed = mOnsetPlayed = mOnsetShare = 0;
+    mHopPlayed = mHopUntrimmed = mCutPlayed = mCutShare = 0;
     return untrimmed;
 }
 
 void LevelTrim::countPlayed(double playedSoFar)
 {
-    mHopUntrimmed += std::max(playedSoFar - mHopPlayed, 0.0) / power(playedTrim());
+    mHopUntrimmed = untrimmedUpTo(playedSoFar);
     mHopPlayed = playedSoFar;
+}
+
+double LevelTrim::untrimmedUpTo(double playedSoFar) const
+{
+    return mHopUntrimmed + std::max(playedSoFar - mHopPlayed, 0.0) / power(playedTrim());
 }
 
 double LevelTrim::playedTrim() const
@@ -261,20 +278,43 @@ void LevelTrim::reachOutput(int trim, const loudness::HopSoFar& hop, int level)
 void LevelTrim::meetOnset(const loudness::HopSoFar& hop, int level)
 {
     if (mHeldHops > 0 || mHeardSinceStart < kWeightHeardFirst) return;
+    if (!meetRise(hop, level)) meetBurstsFirstHop(hop, level);
+}
+
+bool LevelTrim::meetRise(const loudness::HopSoFar& hop, int level)
+{
     const double soFar = aboveLevel(hop.loudness, level);
-    const double shownShare = hop.share - mOnsetShare;
+    if (!mBurstCut || mCutShare > 0 || hop.share < kOnsetShown || soFar <= kCeiling ||
+        mLastShortTerm <= kCeiling - kHeldNear || mBurstLoudest <= loudness::kSilence)
+        return false;
+    const double playedSoFar = played(hop, level);
+    const double untrimmedSoFar = untrimmedUpTo(playedSoFar) / hop.share;
+    if (untrimmedSoFar <= 0) return false;
+    const double rise = decibels(untrimmedSoFar) - mBurstLoudest;
+    return rise > kBurstGrowth && cutFromHere(std::min(rise, soFar - kCeiling), playedSoFar, hop);
+}
+
+void LevelTrim::meetBurstsFirstHop(const loudness::HopSoFar& hop, int level)
+{
+    const double soFar = aboveLevel(hop.loudness, level);
+    const double shownShare = hop.share - mCutShare;
     if (shownShare < kOnsetShown || soFar <= mLastMomentary + kBurstRise) return;
     // What came out since the last cut in this hop, in power.
     const double playedSoFar = played(hop, level);
-    const double sinceCut = (playedSoFar - mOnsetPlayed) / shownShare;
+    const double sinceCut = (playedSoFar - mCutPlayed) / shownShare;
     if (sinceCut <= power(kOnsetLoud)) return;
+    cutFromHere(decibels(sinceCut) - kOnsetLoud, playedSoFar, hop);
+}
+
+bool LevelTrim::cutFromHere(double cut, double playedSoFar, const loudness::HopSoFar& hop)
+{
     const int before = mTrim;
-    const double cut = (decibels(sinceCut) - kOnsetLoud) * kStepsPerDecibel;
-    mTrim = std::max(before - static_cast<int>(std::lround(cut)), -kMostCut);
-    if (mTrim >= before) return;
+    mTrim = std::max(before - static_cast<int>(std::lround(cut * kStepsPerDecibel)), -kMostCut);
+    if (mTrim >= before) return false;
     mCeilingHolds = mBurstCut = true;
-    mOnsetPlayed = playedSoFar;
-    mOnsetShare = hop.share;
+    mCutPlayed = playedSoFar;
+    mCutShare = hop.share;
+    return true;
 }
 
 // The memory ages with every hop, whether the window counts or not; `gated` is what the gate

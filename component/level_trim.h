@@ -26,8 +26,8 @@ public:
     void restart();
     // The loudness of the output at the end of a hop, played with `level` (LUFS) and trim().
     void add(const tqs::loudness::Windows& output, int level);
-    // Every few milliseconds of output, the hop under way: a burst that starts in it is cut from
-    // there on.
+    // Every few milliseconds of output, the hop under way: a burst that starts in it, or goes on
+    // rising in it, is cut from there on.
     void meetOnset(const tqs::loudness::HopSoFar& hop, int level);
     // Where a trim applied before comes out, within the hop under way: what came out of the hop
     // until then had the trim before.
@@ -51,6 +51,15 @@ private:
     // Counts the hop from where a trim last reached the output up to `playedSoFar`, the power as
     // it came out above the level times its share of the hop, under the trim at the output.
     void countPlayed(double playedSoFar);
+    // What the chain gave alone of the hop under way, up to `playedSoFar` counted as countPlayed()
+    // counts it, in power above the level times its share of the hop.
+    double untrimmedUpTo(double playedSoFar) const;
+    // In the hop under way: a burst that goes on rising, and a burst's first hop; each cuts from
+    // there on, and tells whether it cut.
+    bool meetRise(const tqs::loudness::HopSoFar& hop, int level);
+    void meetBurstsFirstHop(const tqs::loudness::HopSoFar& hop, int level);
+    // `cut`, in dB, from `playedSoFar` of the hop on; false where the trim is at its most cut.
+    bool cutFromHere(double cut, double playedSoFar, const tqs::loudness::HopSoFar& hop);
     // Of a hop that came out at `hop` LU above the level, the power above the level times the
     // share of the hop heard.
     static double played(const tqs::loudness::HopSoFar& hop, int level);
@@ -110,19 +119,22 @@ private:
     int mLevel = 0;
     int mHeldHops = 0;
     int mTrim = 0;
-    // The last window as it came out, in LU above the level, against which a burst's first hop
-    // shows.
+    // The last window and the short-term window as they came out, in LU above the level, against
+    // which a burst's first hop shows, and near the ceiling; and the loudest hop that the chain
+    // gave alone since a burst's cut came in force, against which the burst shows rising.
     double mLastMomentary = tqs::loudness::kSilence;
+    double mLastShortTerm = tqs::loudness::kSilence;
+    double mBurstLoudest = tqs::loudness::kSilence;
     // The trim at the output, which a new one reaches within the next slice.
     int mPlayedTrim = 0;
     // Of the hop under way, up to where a trim last reached the output: the power as it came out
     // and as the chain gave it alone, above the level, times their share of the hop.
     double mHopPlayed = 0;
     double mHopUntrimmed = 0;
-    // Of the hop under way, up to where a burst's onset was last cut in it: the power as it came
-    // out, above the level, times its share of the hop; and that share, 0 while no onset was cut.
-    double mOnsetPlayed = 0;
-    double mOnsetShare = 0;
+    // Of the hop under way, up to where a burst was last cut in it: the power as it came out, above
+    // the level, times its share of the hop; and that share, 0 while no burst was cut in it.
+    double mCutPlayed = 0;
+    double mCutShare = 0;
     // Since the ceiling cut at a burst's onset, until the trim is back at what the memory asks.
     bool mBurstCut = false;
     // Since the ceiling last held the trim under what the memory asked, until it is back at it.

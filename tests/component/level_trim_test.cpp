@@ -431,6 +431,33 @@ TEST(LevelTrim, CutsABurstFromTheSliceAfterItsOnset)
     }
 }
 
+// A burst that goes on rising after its first hop, in a loud scene whose short-term loudness lies
+// near the ceiling already, is cut as it rises, within each hop: cut at the ceiling's pace at each
+// hop's end, it took the short-term loudness 4.2 to 4.4 LU above the level.
+TEST(LevelTrim, CutsABurstAsItGoesOnRising)
+{
+    constexpr int kSlices = 4;  // of 25 ms
+    for (const double programme : {0.0, -4.0}) {
+        for (const double scene : {2.0, 3.0}) {  // LU above the programme
+            LevelTrim trim;
+            Chain chain(trim, true, kSlices);
+            chain.run(30, steady(programme));
+            // 4 s into the scene, a burst of 0.6 s from 7 LU above it, 5 LU louder at each of
+            // its next two hops.
+            chain.run(10, [&](double second) {
+                const double loud = programme + scene;
+                if (second < 4 || second >= 4.6) return loud;
+                // Whole hops in, though a slice's second may fall a hair short of its hop.
+                const int hop = static_cast<int>((second - 4) * kHopsPerSecond + 1e-6);
+                return loud + 7 + 5 * std::min(hop, 2);
+            });
+            const auto scene_start = chain.short_terms.begin() + 30 * kHopsPerSecond;
+            EXPECT_LE(*std::max_element(scene_start, chain.short_terms.end()), 3)
+                << programme << " LU, a scene " << scene << " LU above it";
+        }
+    }
+}
+
 // The post-processor brings a trim out only within the slice after the one at whose end it was set,
 // and a hop often ends in mid-slice: the next hop's first third, say, came out with the trim
 // before. Counted under the trim set, the hops after each burst's cut read some LU high, and the

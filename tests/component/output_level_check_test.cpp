@@ -1,7 +1,7 @@
-// The wider check of the output level: programmes of seeds that no other test plays, each through
-// every profile, level and mastering, measured from outside by ITU-R BS.1770. It reports figures
-// and asserts nothing, and takes some 9 minutes on 14 cores, so it is no part of the tests that
-// CI runs: scripts/level-check runs it and sums it up.
+// The wider check of the output level: programmes of many seeds, each through every profile, level
+// and mastering, measured from outside by ITU-R BS.1770; other tests play a few of those seeds,
+// each in a few settings. It reports figures and asserts nothing, and takes some 9 minutes on 14
+// cores, so it is no part of the tests that CI runs: scripts/level-check runs it and sums it up.
 #include <deccfg/dec_config.h>
 
 #include <algorithm>
@@ -22,10 +22,12 @@ using namespace test;
 
 // Seeds 5 and 6 were tuned on; 7 and 8 were kept aside to check the tuning on, and 9 to 12 to
 // check a later change on. The cut at a burst's onset was set on 5 to 12 and checked on 13 and 14,
-// which no tuning has played since. Once each hop was counted under the trims it came out with,
+// which no tuning had played. Once each hop was counted under the trims it came out with,
 // the onset cut's level was set anew on 5 to 12 and checked on 13 and 14 and, in films alone, on
 // 15 to 18; and once more when the cut came out on the samples from where the onset shows, checked
-// on 13 to 26, in films alone on 15 to 18 and, at dialogue gain 0, on 1 to 4.
+// on 13 to 26, in films alone on 15 to 18 and, at dialogue gain 0, on 1 to 4. The cut of a burst
+// that goes on rising was shaped on films of seeds 18, where one rose, and 5 and 14, where cutting
+// more took them too low, and checked on all the sets.
 constexpr uint64_t kFirstSeed = 5;
 constexpr uint64_t kSeeds = 8;
 constexpr double kLength = 40;  // s of the programme as made, at 48 kHz
