@@ -44,10 +44,15 @@ void OutputLevel::followTuning(const NuvParamCache* tuning, IDecConfig& config, 
 void OutputLevel::startChain(int sampleRate)
 {
     mTrim = {};
-    mArrivalCount = mQueuedBefore = 0;
+    forgetArrivals();
     mGain = {};
-    mMeantTrim = mTargetTrim = 0;
     mMeter.start(sampleRate);
+}
+
+void OutputLevel::forgetArrivals()
+{
+    mArrivalCount = mQueuedBefore = 0;
+    mMeantTrim = mTargetTrim = 0;
 }
 
 // The trim in force stays until the programme after the flush shows what it needs, so that a seek
@@ -69,8 +74,7 @@ void OutputLevel::process(int16_t* pcm, int channels, int frames, int drcProfile
             mTrim = {};
             apply();
         }
-        mArrivalCount = mQueuedBefore = 0;
-        mMeantTrim = mTargetTrim = 0;
+        forgetArrivals();
         rampTo(1);
         scale(pcm, frames);
         return;

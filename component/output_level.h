@@ -41,6 +41,8 @@ private:
     };
 
     void startChain(int sampleRate);
+    // No trim is on its way to the output any more, and none is at it.
+    void forgetArrivals();
     void meter(int16_t* pcm, int frames);
     void apply();
     void cutAtOnce();
