@@ -94,6 +94,16 @@ constexpr double kLoudPassage = 7;  // LU
 // scenes, only less far above its own loudness than the 3 to 4 LU at which its loudest 3 s may lie.
 // Nor does a cut give way while the short-term loudness lies near the ceiling: released between the
 // bursts of a loud scene, it let each burst start from less of a cut, and climb over it.
+//
+// Foreseen under the ceiling, the next second may still take the short-term loudness further past
+// it, where the second that leaves the window is its quietest: a loud passage that rises out of a
+// pause, or out of a quiet passage that the trim lifted. Once the window lies above the ceiling,
+// its older hops are taken as they came out, and the trim gives way by what keeps it from climbing
+// further. Foreseen at the window's mean there, the loud passage of wide-range music after a lifted
+// quiet one climbed 3.06 LU above the level. Held so from 1.75 LU above the level, and to the
+// ceiling, the trim also cut passages whose window would have climbed no further than 2.5 LU, and a
+// louder programme found just after learnt such a passage under its cut: wide-range music at -11
+// LUFS came out up to 0.7 LU quieter.
 constexpr double kCeiling = 2.25;  // LU
 constexpr double kHeldNear = 0.5;  // LU under the ceiling
 constexpr int kCeilingForesight = hops(1);
@@ -189,6 +199,8 @@ void LevelTrim::add(const loudness::Windows& output, int level)
     const double trimmed = static_cast<double>(mTrim) / kStepsPerDecibel;
     const bool cutInHop = mCutShare > 0;
     const Untrimmed untrimmed = hear(output, level, trimmed);
+    const double lastHop = aboveLevel(output.last_hop, level);
+    mCameOut.add(lastHop <= loudness::kSilence ? 0.0 : power(lastHop));
     const double lastMomentary = std::exchange(mLastMomentary, aboveLevel(output.momentary, level));
     mLastShortTerm = aboveLevel(output.short_term, level);
     // A programme's start is no new level: a blast there must be met at once.
@@ -468,12 +480,18 @@ void LevelTrim::cutToCeiling(int before, double shortTerm, double momentary, boo
     const double trimmed = static_cast<double>(before) / kStepsPerDecibel;
     const double window = std::max(momentary, untrimmed.momentary + trimmed);
     const double coming = burst ? std::max(window, untrimmed.lastHop + trimmed) : window;
-    if (coming <= kCeiling) return;
-    // In power, as the short-term window sums it: what its older hops leave of the ceiling over the
-    // coming second, and what that adds at the loudness foreseen.
+    const bool over = coming > kCeiling;
+    const bool climbing =
+        !over && shortTerm > kCeiling && mCameOut.heard() == loudness::kShortTermHops;
+    if (!over && !climbing) return;
+    // In power, as the short-term window sums it: what its older hops leave over the coming second
+    // of the ceiling, or while the window climbs of where it lies, and what that second adds at the
+    // loudness foreseen.
+    constexpr int kOlderHops = loudness::kShortTermHops - kCeilingForesight;
     constexpr double kComingShare =
         static_cast<double>(kCeilingForesight) / loudness::kShortTermHops;
-    const double room = power(kCeiling) - power(shortTerm) * (1 - kComingShare);
+    const double room = over ? power(kCeiling) - power(shortTerm) * (1 - kComingShare)
+                             : power(shortTerm) - mCameOut.mean(kOlderHops) * (1 - kComingShare);
     const double adds = power(coming) * kComingShare;
     const int cut = room <= 0
                         ? kMostCut
@@ -482,7 +500,7 @@ void LevelTrim::cutToCeiling(int before, double shortTerm, double momentary, boo
     const int toCeiling = static_cast<int>(std::lround((coming - kCeiling) * kStepsPerDecibel));
     const int most = burst ? std::max(toCeiling, kCeilingStep) : kCeilingStep;
     mTrim = std::min(mTrim, std::max({before - cut, before - most, -kMostCut}));
-    mBurstCut = mBurstCut || burst;
+    mBurstCut = mBurstCut || (burst && over);
 }
 
 }  // namespace korva

@@ -108,8 +108,9 @@ private:
     // What was learnt before each hop of the short-term window, in LU; kSilence where nothing was.
     std::array<double, tqs::loudness::kShortTermHops> mRecentLearnt = nothingLearnt();
     int mRecentAt = 0;
-    // What the chain gave alone in each hop, in power above the level.
+    // What the chain gave alone in each hop, and what came out of it, in power above the level.
     tqs::loudness::HopPowers mUntrimmed;
+    tqs::loudness::HopPowers mCameOut;
     // For which the short-term loudness has lain far above, or far below, the memory; and the last
     // window far below it.
     int mRiseHops = 0;

@@ -334,6 +334,30 @@ TEST(LevelTrim, HoldsALoudSceneNearTheCeiling)
     }
 }
 
+// A loud scene after a pause, whose first second is louder still: once the trim has cut that
+// second, the next one comes out under the ceiling, yet the short-term loudness goes on climbing as
+// the pause leaves its window. Foreseen with the window's older hops at its mean, the pause among
+// them, the scene climbed 3.05 to 3.33 LU above the level.
+TEST(LevelTrim, HoldsASceneAsAPauseBeforeItLeavesTheWindow)
+{
+    for (const double pause : {2.0, 3.0}) {    // s
+        for (const double hit : {5.0, 6.0}) {  // LU above the level, for 1 s
+            for (const double scene : {2.5, 3.0}) {
+                LevelTrim trim;
+                Chain chain(trim, true, 4, 1);
+                chain.run(40, steady(0));
+                chain.run(20, [&](double second) {
+                    return second < pause ? -15 : second < pause + 1 ? hit : scene;
+                });
+                const auto after = chain.short_terms.begin() + 40 * kHopsPerSecond;
+                EXPECT_LE(*std::max_element(after, chain.short_terms.end()), 2.95)
+                    << "a pause of " << pause << " s, a hit " << hit << " LU and a scene " << scene
+                    << " LU above the level";
+            }
+        }
+    }
+}
+
 // A film whose hits lie above the ceiling: what the ceiling takes from them is made up over the
 // rest of the film, so that it comes out at the level, and its hits stay louder than the rest.
 TEST(LevelTrim, MakesUpWhatTheCeilingTakes)

@@ -27,7 +27,10 @@ using namespace test;
 // 15 to 18; and once more when the cut came out on the samples from where the onset shows, checked
 // on 13 to 26, in films alone on 15 to 18 and, at dialogue gain 0, on 1 to 4. The cut of a burst
 // that goes on rising was shaped on films of seeds 18, where one rose, and 5 and 14, where cutting
-// more took them too low, and checked on all the sets.
+// more took them too low, and checked on all the sets. The hold of a short-term window that climbs
+// past the ceiling was shaped on wide-range music of seeds 20, where one climbed, and 12, where
+// holding it sooner took it too low, and checked on all the sets and on 27 to 30, which no tuning
+// had played.
 constexpr uint64_t kFirstSeed = 5;
 constexpr uint64_t kSeeds = 8;
 constexpr double kLength = 40;  // s of the programme as made, at 48 kHz
