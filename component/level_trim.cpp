@@ -177,6 +177,12 @@ double aboveLevel(double lufs, int level)
     return lufs <= loudness::kSilence ? loudness::kSilence : lufs - level;
 }
 
+// Of what lies `above` LU above the level, the power above it; none of silence.
+double powerAbove(double above)
+{
+    return above <= loudness::kSilence ? 0.0 : power(above);
+}
+
 }  // namespace
 
 void LevelTrim::restart()
@@ -199,8 +205,7 @@ void LevelTrim::add(const loudness::Windows& output, int level)
     const double trimmed = static_cast<double>(mTrim) / kStepsPerDecibel;
     const bool cutInHop = mCutShare > 0;
     const Untrimmed untrimmed = hear(output, level, trimmed);
-    const double lastHop = aboveLevel(output.last_hop, level);
-    mCameOut.add(lastHop <= loudness::kSilence ? 0.0 : power(lastHop));
+    mCameOut.add(powerAbove(aboveLevel(output.last_hop, level)));
     const double lastMomentary = std::exchange(mLastMomentary, aboveLevel(output.momentary, level));
     mLastShortTerm = aboveLevel(output.short_term, level);
     // A programme's start is no new level: a blast there must be met at once.
@@ -251,7 +256,7 @@ LevelTrim::Untrimmed LevelTrim::hear(const loudness::Windows& output, int level,
 // 13 dB read 8 LU louder than it came out, and the memory learnt each burst far louder than it was.
 double LevelTrim::untrimmedHop(double lastHop)
 {
-    countPlayed(lastHop <= loudness::kSilence ? 0.0 : power(lastHop));
+    countPlayed(powerAbove(lastHop));
     const double untrimmed = mHopUntrimmed;
     mHopPlayed = mHopUntrimmed = mCutPlayed = mCutShare = 0;
     return untrimmed;
@@ -275,8 +280,7 @@ double LevelTrim::playedTrim() const
 
 double LevelTrim::played(const loudness::HopSoFar& hop, int level)
 {
-    const double soFar = aboveLevel(hop.loudness, level);
-    return soFar <= loudness::kSilence ? 0.0 : power(soFar) * hop.share;
+    return powerAbove(aboveLevel(hop.loudness, level)) * hop.share;
 }
 
 // Before the meter's first window, whose earlier hops hear() takes to have come out under the trim
