@@ -29,7 +29,7 @@ using namespace test;
 // that goes on rising was shaped on films of seeds 18, where one rose, and 5 and 14, where cutting
 // more took them too low, and checked on all the sets. The hold of a short-term window that climbs
 // past the ceiling was shaped on wide-range music of seeds 20, where one climbed, and 12, where
-// holding it sooner took it too low, and checked on all the sets and on 27 to 30, which no tuning
+// holding it sooner took it too low, and checked on all the sets and on 27 to 34, which no tuning
 // had played.
 constexpr uint64_t kFirstSeed = 5;
 constexpr uint64_t kSeeds = 8;
