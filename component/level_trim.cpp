@@ -205,7 +205,8 @@ void LevelTrim::add(const loudness::Windows& output, int level)
     const double trimmed = static_cast<double>(mTrim) / kStepsPerDecibel;
     const bool cutInHop = mCutShare > 0;
     const Untrimmed untrimmed = hear(output, level, trimmed);
-    mCameOut.add(powerAbove(aboveLevel(output.last_hop, level)));
+    const double lastHop = aboveLevel(output.last_hop, level);
+    mCameOut.add(powerAbove(lastHop));
     const double lastMomentary = std::exchange(mLastMomentary, aboveLevel(output.momentary, level));
     mLastShortTerm = aboveLevel(output.short_term, level);
     // A programme's start is no new level: a blast there must be met at once.
@@ -222,7 +223,7 @@ void LevelTrim::add(const loudness::Windows& output, int level)
     const double momentary = output.momentary - level;
     const int before = mTrim;
     step(untrimmed.shortTerm, momentary);
-    const bool burst = cutInHop || aboveLevel(output.last_hop, level) > lastMomentary + kBurstRise;
+    const bool burst = cutInHop || lastHop > lastMomentary + kBurstRise;
     holdUnderCeiling(before, output.short_term - level, momentary, burst, untrimmed);
     mBurstLoudest = mBurstCut ? std::max(mBurstLoudest, untrimmed.lastHop) : loudness::kSilence;
 }
