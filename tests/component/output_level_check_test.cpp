@@ -30,7 +30,7 @@ using namespace test;
 // more took them too low, and checked on all the sets. The hold of a short-term window that climbs
 // past the ceiling was shaped on wide-range music of seeds 20, where one climbed, and 12, where
 // holding it sooner took it too low, and checked on all the sets and on 27 to 34, which no tuning
-// had played.
+// had played. Seeds 35 to 38 were played last, with no change after them.
 constexpr uint64_t kFirstSeed = 5;
 constexpr uint64_t kSeeds = 8;
 constexpr double kLength = 40;  // s of the programme as made, at 48 kHz
