@@ -159,8 +159,19 @@ constexpr int kMostCutStep = 6;
 constexpr int kFarCut = 3 * kStepsPerDecibel;
 constexpr int kFarCutStep = 16;
 constexpr int kMostLiftStep = 3;
-// The ceiling's cut, at 15 dB a second: a burst is over in less than a second.
+// The ceiling cuts half of what it asks at once, though no further than takes the second foreseen
+// to the ceiling, and at least 1.5 dB a hop: a burst is over in less than a second. What it asks
+// foresees the next second at the last window, which a scene rising by 2 to 5 dB a hop outgrows at
+// every hop: cut by 1.5 dB a hop, a film's loud scene came out 3.2 LU above the level before the
+// cut caught up, and a crash that came back after a quiet hop 3.1 LU. Cut by all it asks at once,
+// the beats of wide-range music, whose window foresees the next second louder than it comes, were
+// cut up to 6 dB further than they needed, and the music came out up to 1.7 LU under the level.
+// Where the older hops alone hold the window above the ceiling, it asks all. A cut faster than
+// 1.5 dB a hop is a burst's, given back at its pace once the scene is over: held as the memory's
+// cut while the memory was young, it ducked speech whose chain had not yet settled at its start up
+// to 11 LU under the level for seconds, as the window that came out before the cut read high.
 constexpr int kCeilingStep = 24;
+constexpr int kCeilingShare = 2;  // of what the ceiling asks: a half
 
 double decibels(double power)
 {
@@ -503,9 +514,10 @@ void LevelTrim::cutToCeiling(int before, double shortTerm, double momentary, boo
                         : static_cast<int>(std::lround(decibels(adds / room) * kStepsPerDecibel));
     if (cut <= 0) return;
     const int toCeiling = static_cast<int>(std::lround((coming - kCeiling) * kStepsPerDecibel));
-    const int most = burst ? std::max(toCeiling, kCeilingStep) : kCeilingStep;
+    const int most =
+        std::max(burst ? toCeiling : std::min(cut / kCeilingShare, toCeiling), kCeilingStep);
     mTrim = std::min(mTrim, std::max({before - cut, before - most, -kMostCut}));
-    mBurstCut = mBurstCut || (burst && over);
+    mBurstCut = mBurstCut || (burst && over) || before - mTrim > kCeilingStep;
 }
 
 }  // namespace korva

@@ -143,13 +143,13 @@ TEST(LevelTrim, TakesOutWhatTheChainMissesWithinItsRangeAndItsPace)
             EXPECT_GT(trims[19], 0);
         }
         for (size_t hop = 1; hop < trims.size(); ++hop) {
-            // Lifts at 1.875 dB a second, releases a cut at 3.75, and cuts by 1.5 dB a hop at most.
+            // Lifts at 1.875 dB a second, releases a cut at 3.75, and cuts no further than needed.
             EXPECT_LE(trims[hop] - trims[hop - 1], trims[hop - 1] < 0 ? 6 : 3) << hop;
-            EXPECT_GE(trims[hop] - trims[hop - 1], -24) << hop;
+            EXPECT_GE(trims[hop], std::min(row.trim, 0) - 4) << hop;
         }
-        // A start that is too loud is met within 4 s, within 1 dB.
+        // A start that is too loud is met within 1.5 s, within 1 dB.
         if (row.trim < 0) {
-            EXPECT_NEAR(trims[40], row.trim, 16) << row.deviation;
+            EXPECT_NEAR(trims[15], row.trim, 16) << row.deviation;
         }
         // Within a quarter of a dB.
         EXPECT_NEAR(trims.back(), row.trim, 4) << row.deviation << " LU, yield " << row.yield;
@@ -355,6 +355,48 @@ TEST(LevelTrim, HoldsASceneAsAPauseBeforeItLeavesTheWindow)
                     << " LU above the level";
             }
         }
+    }
+}
+
+// A scene that rises by some dB a hop for a second, in a settled programme and in a lifted one:
+// the last window foresees the next second quieter than it comes at every hop. Cut by 1.5 dB a hop,
+// the scene climbed 2.9 to 3.7 LU above the level before the cut caught up.
+TEST(LevelTrim, HoldsASceneThatRisesFasterThanTheCeilingsPace)
+{
+    struct Case {
+        double rise;  // dB a hop
+        double top;   // LU above the programme, for the rest of the scene's 3 s
+        double most;  // LU above the level, the short-term loudness at most
+    };
+    const std::vector<Case> cases = {{2, 10, 2.7}, {2, 12, 3}, {3, 10, 2.75}};
+    for (const double programme : {0.0, -4.0}) {
+        for (const Case& row : cases) {
+            LevelTrim trim;
+            Chain chain(trim, true, 4, 1);
+            chain.run(40, steady(programme));
+            chain.run(10, [&](double second) {
+                const double rising = row.rise * second * kHopsPerSecond;
+                return programme + (second < 3 ? std::min(rising, row.top) : 0);
+            });
+            const auto scene = chain.short_terms.begin() + 40 * kHopsPerSecond;
+            EXPECT_LE(*std::max_element(scene, chain.short_terms.end()), row.most)
+                << programme << " LU, rising by " << row.rise << " dB a hop to " << row.top;
+        }
+    }
+}
+
+// A stream whose chain has not settled comes out loud over its first second and more, and the
+// ceiling cuts it faster than its pace: that cut is given back once the chain has settled, as a
+// burst's is. Held as a young memory's cut, it took the programme after the start 6 to 12 LU
+// under the level for seconds.
+TEST(LevelTrim, GivesTheCutOfAStartBeforeTheChainSettledBack)
+{
+    for (const double loud : {5.0, 7.0, 9.0}) {  // LU above the level, for 1.5 s
+        LevelTrim trim;
+        Chain chain(trim, true, 4, 1);
+        chain.run(12, [&](double second) { return second < 1.5 ? loud : 0.0; });
+        const auto from5s = chain.short_terms.begin() + 5 * kHopsPerSecond;
+        EXPECT_GE(*std::min_element(from5s, chain.short_terms.end()), -5.5) << loud << " LU";
     }
 }
 
