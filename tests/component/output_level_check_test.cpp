@@ -33,7 +33,8 @@ using namespace test;
 // had played. The ceiling's cut of half what it asks was shaped on films of seeds 28 and 30 and
 // wider-range music of seed 27, where scenes rose faster than it cut, wide-range music of seed 28,
 // where cutting all it asked took it too low, and speech of seeds 10 and 22, which a fast cut held
-// by a young memory ducked at its start, and checked on all the sets and on 35 to 38.
+// by a young memory ducked at its start, and checked on all the sets and on 35 to 38. Seeds 39 to
+// 42 were played last, with no change after them.
 constexpr uint64_t kFirstSeed = 5;
 constexpr uint64_t kSeeds = 8;
 constexpr double kLength = 40;  // s of the programme as made, at 48 kHz
