@@ -113,19 +113,26 @@ constexpr int kCeilingForesight = hops(1);
 // LU above the level at 32 kHz, where its bursts last longer. The ceiling foresees the next second
 // no quieter than that hop and cuts at once what that asks, though no further than takes the hop
 // to the ceiling; the cut, and a lift in force before it, are given back at 3 dB a hop once the
-// burst is over.
-constexpr double kBurstRise = 6;  // dB
+// burst is over. While a cut is in force, a hop 5 dB above the last window is one too: the steps by
+// which the dialogue enhancer's boost of slow speech comes on, 5 to 6 dB above the last window, met
+// only the ceiling's pace, and took speech at dialogue gain 9 up to 3.4 LU above the level
+// short-term at 32 kHz, higher than a louder burst takes it. Under a lift as well, the beats of
+// wide-range music 5 dB above a lifted quiet passage were cut as bursts, the lift came back only at
+// its own pace, and that music came out up to 1.69 LU under the level.
+constexpr double kBurstRise = 6;          // dB
+constexpr double kBurstRiseUnderCut = 5;  // dB
 constexpr int kBurstReleaseStep = 48;
 // That cut comes at the hop's end, up to 100 ms and a time slice after the burst's onset, and that
 // first tenth of a second came out uncut: a film's crash on headphones at 32 kHz, 16 LU above the
 // level, alone held its short-term loudness 3.4 LU above the level for 3 s. So while the hop goes
 // on, every few milliseconds of output, what came out since its start, or since the last cut in
-// it, once it spans a quarter of a hop: where it lies a burst's rise above the last window and more
-// than 9 LU above the level, it is held at 9 LU for the rest of the hop. So loud a hop adds a
-// quarter of the level's power to the short-term window. Cut to the ceiling at once, the loud
-// syllables and a film's every hit took films up to 2.7 LU under the level. Held at 10 LU, it left
-// more bursts and the steps of the dialogue enhancer's boost over the ceiling; held at 8 LU from
-// where it was found, films at dialogue gain 9 on headphones came out 1.52 LU under the level.
+// it, once it spans a quarter of a hop: where it lies 6 dB above the last window, under a cut or
+// not, and more than 9 LU above the level, it is held at 9 LU for the rest of the hop. So loud a
+// hop adds a quarter of the level's power to the short-term window. Cut to the ceiling at once, the
+// loud syllables and a film's every hit took films up to 2.7 LU under the level. Held at 10 LU, it
+// left more bursts and the steps of the dialogue enhancer's boost over the ceiling; held at 8 LU
+// from where it was found, films at dialogue gain 9 on headphones came out 1.52 LU under the level,
+// and found 5 dB above the last window, 1.53 LU.
 constexpr double kOnsetShown = 0.25;  // of a hop
 constexpr double kOnsetLoud = 9;      // LU above the level
 // A burst may go on rising after its first hop while its cut is in force, by some dB a hop, and the
@@ -234,7 +241,8 @@ void LevelTrim::add(const loudness::Windows& output, int level)
     const double momentary = output.momentary - level;
     const int before = mTrim;
     step(untrimmed.shortTerm, momentary);
-    const bool burst = cutInHop || lastHop > lastMomentary + kBurstRise;
+    const bool burst =
+        cutInHop || lastHop > lastMomentary + (trimmed < 0 ? kBurstRiseUnderCut : kBurstRise);
     holdUnderCeiling(before, output.short_term - level, momentary, burst, untrimmed);
     mBurstLoudest = mBurstCut ? std::max(mBurstLoudest, untrimmed.lastHop) : loudness::kSilence;
 }

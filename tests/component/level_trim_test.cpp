@@ -524,6 +524,29 @@ TEST(LevelTrim, CutsABurstAsItGoesOnRising)
     }
 }
 
+// A hop that comes out 5 to 6 dB above the last window under a cut, as a step of the dialogue
+// enhancer's boost does, is a burst's first too: in a scene 3 LU above the programme, such steps
+// met only the ceiling's pace and took the short-term loudness 2.8 to 3 LU above the level, higher
+// than a step of 6.5 dB takes it.
+TEST(LevelTrim, CutsAStepOfTheBoostAsABurst)
+{
+    for (const double programme : {6.0, 12.0}) {
+        for (const double step : {5.2, 5.6}) {
+            LevelTrim trim;
+            Chain chain(trim, true, 4);
+            chain.run(30, steady(programme));
+            // 4 s on, the scene for 2 s, then the step above it for 1.5 s.
+            chain.run(10, [&](double second) {
+                const bool scene = second >= 4 && second < 7.5;
+                return programme + (scene ? 3 : 0) + (second >= 6 && scene ? step : 0);
+            });
+            const auto from = chain.short_terms.begin() + 30 * kHopsPerSecond;
+            EXPECT_LE(*std::max_element(from, chain.short_terms.end()), 2.7)
+                << programme << " LU, a step of " << step << " dB";
+        }
+    }
+}
+
 // The post-processor brings a trim out only within the slice after the one at whose end it was set,
 // and a hop often ends in mid-slice: the next hop's first third, say, came out with the trim
 // before. Counted under the trim set, the hops after each burst's cut read some LU high, and the

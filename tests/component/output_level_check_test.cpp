@@ -33,8 +33,11 @@ using namespace test;
 // had played. The ceiling's cut of half what it asks was shaped on films of seeds 28 and 30 and
 // wider-range music of seed 27, where scenes rose faster than it cut, wide-range music of seed 28,
 // where cutting all it asked took it too low, and speech of seeds 10 and 22, which a fast cut held
-// by a young memory ducked at its start, and checked on all the sets and on 35 to 38. Seeds 39 to
-// 42 were played last, with no change after them.
+// by a young memory ducked at its start, and checked on all the sets and on 35 to 38. The rise
+// that makes a hop a burst's first while a cut is in force was shaped on speech of seed 32 at
+// dialogue gain 9 and 32 kHz, where the dialogue enhancer's boost came on in steps, and wide-range
+// music of seed 38, which that rise under a lift took too low, and checked on all the sets, 39 to
+// 42 among them, and on 43 to 46, which no tuning had played.
 constexpr uint64_t kFirstSeed = 5;
 constexpr uint64_t kSeeds = 8;
 constexpr double kLength = 40;  // s of the programme as made, at 48 kHz
