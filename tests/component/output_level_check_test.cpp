@@ -37,7 +37,8 @@ using namespace test;
 // that makes a hop a burst's first while a cut is in force was shaped on speech of seed 32 at
 // dialogue gain 9 and 32 kHz, where the dialogue enhancer's boost came on in steps, and wide-range
 // music of seed 38, which that rise under a lift took too low, and checked on all the sets, 39 to
-// 42 among them, and on 43 to 46, which no tuning had played.
+// 42 among them, and on 43 to 46, which no tuning had played. Seeds 47 to 62 were played last,
+// with no change after them.
 constexpr uint64_t kFirstSeed = 5;
 constexpr uint64_t kSeeds = 8;
 constexpr double kLength = 40;  // s of the programme as made, at 48 kHz
